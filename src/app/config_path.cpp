@@ -1,0 +1,20 @@
+#include "app/config_path.h"
+
+#include "config/common.h"
+
+namespace orv {
+
+std::string InitConfigPath(std::string_view executableDir, const std::vector<std::string>& arguments) {
+  std::string path(executableDir);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += "orv.cfg";
+  for (const auto& argument : arguments) ApplyConfigSwitch(path, argument);
+  return path;
+}
+
+void ApplyConfigSwitch(std::string& configPath, std::string_view argument) {
+  // Only the second character is looked at: "/c", "-c", "xC" all make a switch.
+  if (argument.size() >= 2 && asciiUpper(argument[1]) == 'C') configPath = std::string(argument.substr(2));
+}
+
+}  // namespace orv

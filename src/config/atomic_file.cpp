@@ -1,0 +1,119 @@
+#include "config/atomic_file.h"
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <cstdio>
+#include <random>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path resolvedTarget(const std::string& path) {
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) return resolved;
+  }
+  return target;
+}
+
+fs::path folderOf(const fs::path& target) {
+  const fs::path parent = target.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+#ifndef _WIN32
+
+bool writeAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+
+bool replaceFileAtomically(const std::string& path, std::string_view content) {
+  const fs::path target = resolvedTarget(path);
+  std::string temp = (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  if (ok) {
+    // The new file takes the place of the old one, so it takes its permission bits (and, where allowed,
+    // its owner) too.
+    ok = ::fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode()) == 0;
+    if (ok && replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Only root may give a file away; anyone else keeps the file as their own.
+    }
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+#else
+
+bool replaceFileAtomically(const std::string& path, std::string_view content) {
+  const fs::path target = resolvedTarget(path);
+  std::random_device rd;
+  std::error_code ec;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = folderOf(target) / ("." + target.filename().string() + "." + std::to_string(rd()));
+    FILE* file = std::fopen(temp.string().c_str(), "wbx");
+    if (!file) continue;
+    bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && fs::exists(target, ec)) fs::permissions(temp, fs::status(target, ec).permissions(), ec);
+    if (ok) fs::rename(temp, target, ec);
+    if (!ok || ec) {
+      fs::remove(temp, ec);
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+#endif
+
+}  // namespace orv

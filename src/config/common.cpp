@@ -1,0 +1,120 @@
+#include "config/common.h"
+
+#include <limits>
+
+namespace orv {
+
+std::uint16_t HexToInt(std::string_view text) {
+  // Read from the last digit to the first; the sum wraps at 16 bits, so only the last four digits count.
+  std::uint32_t result = 0;
+  std::uint32_t weight = 1;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    const char c = *it;
+    std::uint32_t digit;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<std::uint32_t>(c - '0');
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    else
+      throw EConvertError("HexToInt Convert Error");
+    result = (result + digit * weight) & 0xFFFFu;
+    weight = (weight * 16) & 0xFFFFu;
+  }
+  return static_cast<std::uint16_t>(result);
+}
+
+namespace {
+
+std::size_t skipLeadingSpaces(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> StrToInt(std::string_view text) {
+  std::size_t i = skipLeadingSpaces(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i < text.size() && text[i] == '$') {
+    ++i;
+    if (i == text.size()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const int d = hexDigitValue(text[i]);
+      if (d < 0) return std::nullopt;
+      value = value * 16 + static_cast<std::uint64_t>(d);
+      if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    auto bits = static_cast<std::uint32_t>(value);
+    if (negative) bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+  }
+  if (i == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+bool IsWholeNumber(std::string_view text) {
+  std::size_t i = skipLeadingSpaces(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return false;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return false;
+  }
+  return negative || value <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::string_view trimLeftBlanks(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankByte(s[b])) ++b;
+  return s.substr(b);
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  s = trimLeftBlanks(s);
+  std::size_t e = s.size();
+  while (e > 0 && isBlankByte(s[e - 1])) --e;
+  return s.substr(0, e);
+}
+
+std::string asciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = asciiUpper(c);
+  return out;
+}
+
+std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = asciiLower(c);
+  return out;
+}
+
+}  // namespace orv

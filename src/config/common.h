@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Raised for an item or a value that is not valid: the reader drops the item, the validation before
+// saving reports the field.
+class EItemError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raised by HexToInt on a character that is not a hexadecimal digit.
+class EConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Hexadecimal text (0-9 and upper-case A-F only) to a 16-bit number; only the last four digits count.
+// The empty text gives 0. Throws EConvertError("HexToInt Convert Error") on any other character.
+std::uint16_t HexToInt(std::string_view text);
+
+// The integer conversion of the file: optional leading blanks, an optional sign, then decimal digits or
+// "$" and hexadecimal digits, nothing else, within 32 bits. Hexadecimal values take the 32-bit pattern
+// (so "$FFFFFFFF" is -1). nullopt when the text is not such a number.
+std::optional<std::int32_t> StrToInt(std::string_view text);
+
+// Decimal only: optional leading blanks, an optional sign, one or more digits, signed 32-bit range.
+bool IsWholeNumber(std::string_view text);
+
+// Codes 0 to 32 count as blanks everywhere in the file.
+inline bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+std::string_view trimBlanks(std::string_view s);
+std::string_view trimLeftBlanks(std::string_view s);
+
+// Case mapping touches only A-Z and a-z; letters with diacritics never change.
+std::string asciiUpper(std::string_view s);
+std::string asciiLower(std::string_view s);
+inline char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace orv

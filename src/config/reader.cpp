@@ -1,0 +1,403 @@
+#include "config/reader.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/edit_lock.h"
+#include "config/common.h"
+#include "config/file_format.h"
+#include "text/texts.h"
+#include "timer/schedule.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int SinglePageLabel = 1;  // "Stránka:"
+constexpr int RangeLabel = 2;       // "Rozsah :"
+
+struct SectionMarkers {
+  std::string_view Start;
+  std::string_view End;
+  const char* What;  // what stays empty when the section is missing
+};
+
+SectionMarkers markersOf(Section section) {
+  switch (section) {
+    case Section::Sync: return {marker::SyncStart, marker::SyncEnd, "the main settings and watched folders stay as created"};
+    case Section::Import: return {marker::ImportStart, marker::ImportEnd, "there are no import jobs"};
+    case Section::Timer: return {marker::TimerStart, marker::TimerEnd, "there are no timer jobs"};
+    case Section::Mftp: return {marker::MftpStart, marker::MftpEnd, "there are no MFTP jobs"};
+  }
+  return {};
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string itemLabel(std::string_view name) { return name.empty() ? std::string("(unnamed)") : quoted(name); }
+
+const char* const FieldNames[ScheduleFieldCount] = {"minutes", "hours", "weekdays", "days", "months"};
+
+// One pass over the file for one section. The current line is always the last line read, normalised.
+class SectionPass {
+public:
+  SectionPass(std::string_view content, TCfgModel& model, ReadFindings* findings)
+      : m_cursor(content), m_model(model), m_findings(findings) {}
+
+  bool run(Section section);
+
+private:
+  bool atEnd() const { return m_cursor.atEnd(); }
+  void readLine() {
+    normalizeLine(m_cursor.next(), m_line);
+    m_lineNo = m_cursor.lineNumber();
+  }
+  void used() {
+    if (m_findings) m_findings->markUsed(m_lineNo);
+  }
+  void usedKey(std::string_view key) {
+    if (!m_findings) return;
+    m_findings->markUsed(m_lineNo);
+    m_findings->setKeyLine(key, m_lineNo);
+  }
+  void warn(std::size_t line, std::string text) {
+    if (m_findings) m_findings->warn(line, std::move(text));
+  }
+  void note(std::size_t line, std::string text) {
+    if (m_findings) m_findings->note(line, std::move(text));
+  }
+  bool openSection(std::string_view startMarker);
+  // The frame of every block: read until "[END]" or the end of the file; `handle` sees each non-empty line.
+  template <typename Handler>
+  void readBlock(Handler&& handle);
+
+  void readMainBlock();
+  void readFolderBlock(std::string name, std::size_t headerLine);
+  void readImportBlock(std::string name, std::size_t headerLine);
+  void readTimerBlock();
+  void readTimerLine(std::string_view name, std::string_view job);
+  void readMftpBlock(std::string name, std::size_t headerLine);
+  void readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback);
+  std::string nameOrAutomatic(std::string name, std::size_t position, const char* kind, std::size_t line);
+
+  LineCursor m_cursor;
+  TCfgModel& m_model;
+  ReadFindings* m_findings;
+  std::string m_line;
+  std::size_t m_lineNo = 0;
+  TSyncCfgRec m_working;
+};
+
+bool SectionPass::openSection(std::string_view startMarker) {
+  m_line.clear();
+  while (!atEnd() && m_line != startMarker) readLine();
+  if (m_line != startMarker) return false;
+  used();
+  return true;
+}
+
+bool SectionPass::run(Section section) {
+  const SectionMarkers markers = markersOf(section);
+  if (!openSection(markers.Start)) {
+    note(1, "no " + std::string(markers.Start) + " section: " + markers.What);
+    return false;
+  }
+  m_line.clear();
+  if (section == Section::Sync) m_working = TSyncCfgRec::sectionDefaults();
+  while (!atEnd() && m_line != markers.End) {
+    readLine();
+    if (m_line.empty()) continue;
+    const std::string_view line = m_line;
+    const std::size_t header = m_lineNo;
+    if (line == markers.End) {
+      used();
+    } else if ((section == Section::Sync || section == Section::Import) && startsWith(line, marker::Folder)) {
+      used();
+      std::string name(splitItemName(line).Name);
+      if (section == Section::Sync)
+        readFolderBlock(std::move(name), header);
+      else
+        readImportBlock(std::move(name), header);
+    } else if (section == Section::Sync && startsWith(line, marker::Main)) {
+      used();
+      readMainBlock();
+    } else if (section == Section::Timer && startsWith(line, marker::Timer)) {
+      used();
+      readTimerBlock();
+    } else if (section == Section::Mftp && startsWith(line, marker::Page)) {
+      used();
+      readMftpBlock(std::string(splitItemName(line).Name), header);
+    }
+  }
+  if (section == Section::Sync) m_model.Main = m_working;
+  return true;
+}
+
+template <typename Handler>
+void SectionPass::readBlock(Handler&& handle) {
+  while (!atEnd() && m_line != marker::End) {
+    readLine();
+    if (m_line.empty()) continue;
+    if (m_line == marker::End) {
+      used();
+      continue;
+    }
+    handle(std::string_view(m_line));
+  }
+}
+
+std::string SectionPass::nameOrAutomatic(std::string name, std::size_t position, const char* kind, std::size_t line) {
+  if (!name.empty()) return name;
+  std::string automatic = automaticName(position);
+  note(line, std::string("unnamed ") + kind + " gets the automatic name " + automatic);
+  return automatic;
+}
+
+void SectionPass::readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback) {
+  const std::string_view text = keyValue(m_line, key);
+  if (auto number = StrToInt(text)) {
+    value = *number;
+    return;
+  }
+  value = fallback;
+  warn(m_lineNo, std::string(key) + " value " + quoted(text) + " is not an integer; " + std::to_string(fallback) +
+                     " is used instead");
+}
+
+void SectionPass::readMainBlock() {
+  readBlock([&](std::string_view line) {
+    if (startsWith(line, key::KavrenNet) || startsWith(line, key::KavrenCard)) {
+      const bool net = startsWith(line, key::KavrenNet);
+      const std::string_view keyText = net ? key::KavrenNet : key::KavrenCard;
+      const std::string_view value = line.substr(keyText.size());  // taken exactly as it follows "="
+      bool valid;
+      std::size_t extra;
+      if (net) {
+        auto reading = readHexPairs4(value);
+        m_working.Net = reading.Bytes;
+        valid = reading.Valid;
+        extra = reading.Extra;
+      } else {
+        auto reading = readHexPairs6(value);
+        m_working.Card = reading.Bytes;
+        valid = reading.Valid;
+        extra = reading.Extra;
+      }
+      usedKey(keyText);
+      if (!valid)
+        warn(m_lineNo, std::string(keyText) + " value " + quoted(value) +
+                           " holds a pair that is not two hexadecimal digits; all bytes are read as 00");
+      else if (extra > 0)
+        note(m_lineNo, std::string(keyText) + " value " + quoted(value) + " has " + std::to_string(extra) +
+                           " hex pair(s) beyond the field; they are ignored");
+    } else if (startsWith(line, key::KavrenSocket)) {
+      usedKey(key::KavrenSocket);
+      m_working.Socket = std::string(keyValue(line, key::KavrenSocket));
+    } else if (startsWith(line, key::Timer)) {
+      usedKey(key::Timer);
+      readIntegerKey(key::Timer, m_working.Timer, 30000);
+    } else if (startsWith(line, key::InitTime)) {
+      usedKey(key::InitTime);
+      m_working.InitTime = std::string(keyValue(line, key::InitTime));
+    } else if (startsWith(line, key::Language)) {
+      usedKey(key::Language);
+      m_working.Language = readLanguageCode(line.substr(key::Language.size()));
+    } else if (startsWith(line, key::LoopDelay)) {
+      usedKey(key::LoopDelay);
+      readIntegerKey(key::LoopDelay, m_working.LoopDelay, 150);
+    } else if (startsWith(line, key::ErrorLogLimit)) {
+      usedKey(key::ErrorLogLimit);
+      readIntegerKey(key::ErrorLogLimit, m_working.ErrorLogLimit, 150);
+    }
+  });
+}
+
+void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
+  std::string workingDir;
+  std::vector<TSyncPages> entries;
+  readBlock([&](std::string_view line) {
+    if (startsWith(line, key::WorkingDir)) {
+      used();
+      workingDir = std::string(keyValue(line, key::WorkingDir));
+    } else if (startsWith(line, key::Pages)) {
+      used();
+      PagesLine pages = parsePagesLine(line);
+      if (!checkPages(pages.PageText)) {
+        warn(m_lineNo, "page entry " + quoted(pages.PageText) +
+                           " is skipped: it is neither a page number nor a range such as 100..199");
+        return;
+      }
+      TSyncPages entry;
+      entry.Pages = text(pages.HasMask ? RangeLabel : SinglePageLabel) + " " + pages.PageText;
+      entry.Mask = asciiLower(pages.Mask);
+      entries.push_back(std::move(entry));
+    }
+  });
+  if (workingDir.empty() || entries.empty()) {
+    warn(headerLine, "watched folder " + itemLabel(name) + " is dropped: " +
+                         (workingDir.empty() ? "it has no WORKING DIR=" : "it has no accepted PAGES= entry"));
+    return;
+  }
+  TSyncCfgItem item;
+  item.Name = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
+  item.WorkingDir = asciiLower(workingDir);
+  item.PageEntries = std::move(entries);
+  m_model.Folders.push_back(std::move(item));
+}
+
+void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
+  std::string source, target, mask;
+  readBlock([&](std::string_view line) {
+    if (startsWith(line, key::Source)) {
+      used();
+      source = std::string(keyValue(line, key::Source));
+    } else if (startsWith(line, key::Target)) {
+      used();
+      target = std::string(keyValue(line, key::Target));
+    } else if (startsWith(line, key::Mask)) {
+      used();
+      mask = std::string(keyValue(line, key::Mask));
+    }
+  });
+  if (source.empty() || target.empty()) {
+    warn(headerLine, "import job " + itemLabel(name) + " is dropped: " +
+                         (source.empty() ? "it has no SOURCE=" : "it has no TARGET="));
+    return;
+  }
+  TImpCfgItem item;
+  item.Name = nameOrAutomatic(std::move(name), m_model.ImportJobs.size() + 1, "import job", headerLine);
+  item.Source = asciiLower(source);
+  item.Target = asciiLower(target);
+  item.Mask = asciiLower(mask);
+  m_model.ImportJobs.push_back(std::move(item));
+}
+
+void SectionPass::readTimerBlock() {
+  readBlock([&](std::string_view line) {
+    const ItemNameSplit split = splitItemName(line);
+    if (split.Head.empty()) return;  // nothing but a name: no job
+    used();
+    readTimerLine(split.Name, split.Head);
+  });
+}
+
+void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
+  // Tokens are cut at every single blank; two blanks in a row make an empty token.
+  auto nextToken = [&job]() {
+    const auto blank = job.find(' ');
+    std::string_view token = job.substr(0, blank);
+    job = blank == std::string_view::npos ? std::string_view{} : job.substr(blank + 1);
+    return token;
+  };
+  auto drop = [&](const std::string& why) { warn(m_lineNo, "timer job " + itemLabel(name) + " is dropped: " + why); };
+
+  ScheduleFields fields;
+  for (int i = 0; i < ScheduleFieldCount; ++i) {
+    fields[static_cast<std::size_t>(i)] = std::string(nextToken());
+    if (ScheduleFieldDisplay(fields[static_cast<std::size_t>(i)]).empty()) {
+      drop(std::string("its ") + FieldNames[i] + " field " + quoted(fields[static_cast<std::size_t>(i)]) +
+           " is not a valid schedule expression");
+      return;
+    }
+  }
+  const std::string_view actionToken = nextToken();
+  const auto action = actionToken.empty() ? std::nullopt : actionFromCode(actionToken.front());
+  if (!action) {
+    drop("its action " + quoted(actionToken) + " is not C, D or M");
+    return;
+  }
+  const std::string_view source = nextToken();
+  const std::string_view target = nextToken();
+  if (source.empty()) {
+    drop("it has no source");
+    return;
+  }
+  if (target.empty() && *action != TTimerAction::Delete) {
+    drop("it has no target, which only a delete job may omit");
+    return;
+  }
+  TTimerCfgItem item;
+  item.Name = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
+  item.Schedule = joinSchedule(fields);
+  item.Action = *action;
+  item.Source = asciiLower(source);
+  item.Target = asciiLower(target);
+  m_model.TimerJobs.push_back(std::move(item));
+}
+
+void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
+  std::int32_t page = -1;
+  std::int32_t interval = -1;
+  std::string unreadable;
+  readBlock([&](std::string_view line) {
+    const bool isInterval = startsWith(line, key::Interval);
+    if (!isInterval && !startsWith(line, key::Page)) return;
+    used();
+    const std::string_view keyText = isInterval ? key::Interval : key::Page;
+    const std::string_view value = keyValue(line, keyText);
+    if (auto number = StrToInt(value))
+      (isInterval ? interval : page) = *number;
+    else if (unreadable.empty())
+      unreadable = std::string(keyText) + " value " + quoted(value) + " is not an integer";
+  });
+  if (!unreadable.empty() || page == -1 || interval == -1) {
+    warn(headerLine, "MFTP job " + itemLabel(name) + " is dropped: " +
+                         (!unreadable.empty() ? unreadable
+                          : page == -1        ? std::string("it has no PAGE= (or it is -1)")
+                                              : std::string("it has no INTERVAL= (or it is -1)")));
+    return;
+  }
+  TMftpCfgItem item;
+  item.Name = nameOrAutomatic(std::move(name), m_model.MftpJobs.size() + 1, "MFTP job", headerLine);
+  item.Page = page;
+  item.Interval = interval;
+  m_model.MftpJobs.push_back(std::move(item));
+}
+
+}  // namespace
+
+bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings) {
+  SectionPass pass(content, model, findings);
+  return pass.run(section);
+}
+
+bool readConfigBytes(const std::string& path, std::string& content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
+  if (path.empty() || !configFileExists(path)) return true;
+  bool editable = false;
+  std::string content;
+  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
+    // Another process may hold the lock; then this section is not read. The test and the take are two
+    // separate steps, as they always were between editors.
+    if (IsConfigLocked(path)) continue;
+    editable = true;
+    LockConfig(path);
+    if (readConfigBytes(path, content)) readSection(section, content, model, findings);
+    UnlockConfig(path);
+  }
+  return editable;
+}
+
+void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
+  LineCursor cursor(content);
+  std::string line;
+  while (!cursor.atEnd()) {
+    normalizeLine(cursor.next(), line);
+    const std::size_t number = cursor.lineNumber();
+    if (line.empty() || findings.used(number)) continue;
+    bool repeatedSection = false;
+    for (auto start : {marker::SyncStart, marker::ImportStart, marker::TimerStart, marker::MftpStart})
+      repeatedSection = repeatedSection || line == start;
+    if (repeatedSection)
+      findings.note(number, "a second " + line + " section is never read; its lines are ignored");
+    else
+      findings.note(number, "line " + quoted(line) + " is ignored");
+  }
+}
+
+}  // namespace orv

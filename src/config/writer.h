@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "config/model.h"
+#include "config/sync_fields.h"
+
+namespace orv {
+
+// The whole file in its canonical layout, CR LF line ends: the main settings from the page's field texts,
+// the items from the model, and `localTime` in the header.
+std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, const std::tm& localTime);
+
+// "dd.mm.yyyy hh:mm:ss"
+std::string headerTimestamp(const std::tm& localTime);
+std::tm currentLocalTime();
+
+// Replaces the file at `path` with formatConfig(...). False, with the file left exactly as it was, when the
+// path is empty, the file is locked (read-only), or it cannot be written. The new content reaches the
+// path in one step, so no half-written file is ever seen.
+bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields);
+bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields, const std::tm& localTime);
+
+}  // namespace orv
