@@ -1,0 +1,161 @@
+#include "timer/schedule.h"
+
+#include <cstdint>
+
+#include "text/texts.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int TextAny = 41;
+constexpr int TextRepeat = 42;
+constexpr int TextList = 43;
+constexpr std::string_view WordSeparator = ": ";
+
+// The decimal text-to-integer conversion that field numbers go through: optional leading spaces, an
+// optional sign, at least one digit and nothing after them, within the signed 32-bit range. Kept here
+// rather than shared so the schedule syntax does not move when the file's number conversions do.
+bool isWholeNumber(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  if (i == s.size()) return false;
+  const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : std::int64_t{INT32_MAX};
+  std::int64_t value = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+// Codes 0 to 32: blanks and control characters.
+bool isBlank(char c) { return static_cast<unsigned char>(c) < 33; }
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The part of s from its (1-based) character `first` on; empty when s is shorter.
+std::string_view fromCharacter(std::string_view s, std::size_t first) {
+  return first - 1 < s.size() ? s.substr(first - 1) : std::string_view{};
+}
+
+// An element of a list: a value, or an interval "start-end". The start is checked as it stands (only
+// leading spaces pass), the end may carry blanks on either side.
+bool isListElement(std::string_view element) {
+  const auto dash = element.find('-');
+  if (dash == std::string_view::npos) return isWholeNumber(element);
+  return isWholeNumber(element.substr(0, dash)) && isWholeNumber(trimBlanks(element.substr(dash + 1)));
+}
+
+bool isList(std::string_view expression) {
+  // Cutting "e," at every comma: a trailing comma in e leaves an empty last element, which fails.
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = expression.find(',', start);
+    const auto end = comma == std::string_view::npos ? expression.size() : comma;
+    if (!isListElement(expression.substr(start, end - start))) return false;
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+FieldBounds fieldBounds(ScheduleField field) {
+  switch (field) {
+    case ScheduleField::Minutes:
+      return {0, 59};
+    case ScheduleField::Hours:
+      return {0, 23};
+    case ScheduleField::Weekdays:
+      return {1, 7};
+    case ScheduleField::Days:
+      return {1, 31};
+    case ScheduleField::Months:
+      return {1, 12};
+  }
+  return {0, 0};
+}
+
+std::string ScheduleFieldDisplay(std::string_view expression) {
+  if (expression == "*") return text(TextAny);
+
+  if (expression.find('/') != std::string_view::npos) {
+    // The first two characters are "*/" in every composed expression and are not looked at; a file may
+    // hold anything there.
+    const std::string_view n = fromCharacter(expression, 3);
+    if (!isWholeNumber(trimBlanks(n))) return {};
+    std::string display = text(TextRepeat);
+    display += WordSeparator;
+    display += n;
+    return display;
+  }
+
+  if (!isList(expression)) return {};
+  std::string display = text(TextList);
+  display += WordSeparator;
+  display += expression;
+  return display;
+}
+
+DisplayReading readDisplayText(std::string_view display) {
+  const std::string any = text(TextAny);
+  if (display == any) return {ScheduleForm::Any, "*"};
+
+  // The two characters after the word (": ") are skipped unexamined.
+  const std::string repeat = text(TextRepeat);
+  if (startsWith(display, repeat)) {
+    return {ScheduleForm::Repeat, "*/" + std::string(fromCharacter(display, repeat.size() + 3))};
+  }
+
+  const std::string list = text(TextList);
+  if (startsWith(display, list)) {
+    std::string rest(fromCharacter(display, list.size() + 3));
+    // A list of one plain value cannot be told from the one-value form, so it comes back as that.
+    const bool several = rest.find_first_of("-,") != std::string::npos;
+    return {several ? ScheduleForm::SeveralValues : ScheduleForm::OneValue, std::move(rest)};
+  }
+
+  return {};
+}
+
+std::string joinSchedule(const ScheduleFields& fields) {
+  std::string schedule;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) schedule += ' ';
+    schedule += fields[i];
+  }
+  return schedule;
+}
+
+ScheduleFields splitSchedule(std::string_view schedule) {
+  // Every piece ends at a blank; the blank appended to the copy ends the last one. Two blanks in a row
+  // give an empty piece, and missing pieces stay empty.
+  std::string rest(schedule);
+  rest += ' ';
+  std::string_view remaining = rest;
+  ScheduleFields fields;
+  for (std::string& field : fields) {
+    const auto blank = remaining.find(' ');
+    if (blank == std::string_view::npos) break;
+    field = remaining.substr(0, blank);
+    remaining.remove_prefix(blank + 1);
+  }
+  return fields;
+}
+
+}  // namespace orv
