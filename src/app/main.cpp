@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/qt_text.h"
+
+int main(int argc, char** argv) {
+  // The command line as given, before Qt takes the options it knows.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(orv::ApplicationTitle);
+  const std::string executableDir = QFile::encodeName(QCoreApplication::applicationDirPath() + '/').toStdString();
+  orv::TOrvCfgMainForm window(executableDir, arguments);
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,269 @@
+#include "app/main_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/config_path.h"
+#include "app/edit_lock.h"
+#include "app/qt_text.h"
+#include "app/status_files.h"
+#include "app/status_pages.h"
+#include "app/sync_page.h"
+#include "app/ui_prompts.h"
+#include "config/reader.h"
+#include "config/sync_fields.h"
+#include "config/writer.h"
+#include "jobs/job_list_page.h"
+#include "jobs/list_view.h"
+
+namespace orv {
+
+namespace {
+constexpr int RemoveQuestion = 13;
+constexpr int InvalidValues = 15;
+constexpr int LockedNotice = 16;
+constexpr QSize DesignClientSize(550, 403);
+}  // namespace
+
+TOrvCfgMainForm::TOrvCfgMainForm(const std::string& executableDir, const std::vector<std::string>& arguments,
+                                 std::unique_ptr<UiPrompts> prompts, QWidget* parent)
+    : QWidget(parent), m_prompts(prompts ? std::move(prompts) : std::make_unique<UiPrompts>()) {
+  setObjectName(QStringLiteral("OrvCfgMainForm"));
+  setWindowTitle(QStringLiteral("Orvane - konfigurace"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  buildWindow();
+  FormCreate(executableDir, arguments);
+}
+
+TOrvCfgMainForm::~TOrvCfgMainForm() {
+  // An editable editor leaves the file unlocked, whatever happened in between; a view-only one never
+  // touches the attribute.
+  if (m_editable && !m_configPath.empty()) UnlockConfig(m_configPath);
+}
+
+void TOrvCfgMainForm::buildWindow() {
+  QFont designFont = font();
+  designFont.setPointSize(8);
+  setFont(designFont);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  // All nine page captions stay in view; the window grows to hold them where the fonts need it.
+  PageControl1->setUsesScrollButtons(false);
+
+  SyncPage = new TSyncPage(PageControl1);
+  m_folders = makeFolderListModel(&m_model.Folders, this);
+  SyncPage->PageView->setModel(m_folders);
+  m_timerJobs = makeTimerListModel(&m_model.TimerJobs, this);
+  m_importJobs = makeImportListModel(&m_model.ImportJobs, this);
+  m_mftpJobs = makeMftpListModel(&m_model.MftpJobs, this);
+  TimerPage = new JobListPage(JobKind::Timer, m_timerJobs, m_prompts.get(), PageControl1);
+  ImportPage = new JobListPage(JobKind::Import, m_importJobs, m_prompts.get(), PageControl1);
+  MftpPage = new JobListPage(JobKind::Mftp, m_mftpJobs, m_prompts.get(), PageControl1);
+  for (JobListPage* page : {TimerPage, ImportPage, MftpPage})
+    connect(page, &JobListPage::refreshButtons, this, &TOrvCfgMainForm::UpdateListButtons);
+
+  PageControl1->addTab(SyncPage, QStringLiteral("Synchronizer"));
+  PageControl1->addTab(TimerPage, QStringLiteral("Časovač"));
+  PageControl1->addTab(ImportPage, QStringLiteral("Import"));
+  PageControl1->addTab(MftpPage, QStringLiteral("MFTP"));
+  const char* const statusNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft"};
+  const char* const statusTitles[] = {"Status synchronizeru", "Status časovače", "Status importu", "Status MFTP"};
+  for (std::size_t i = 0; i < StatusViews.size(); ++i) {
+    StatusViews[i] = new TStatusView(QString::fromLatin1(statusNames[i]), PageControl1);
+    PageControl1->addTab(StatusViews[i], QString::fromUtf8(statusTitles[i]));
+  }
+  ErrorLogPage = new TErrorLogPage(m_prompts.get(), PageControl1);
+  PageControl1->addTab(ErrorLogPage, QStringLiteral("Error.log"));
+
+  Button2 = new QPushButton(QStringLiteral("Použít"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button1 = new QPushButton(QStringLiteral("Zavřít"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  // The window has no default button: Enter in a field must not save.
+  for (QPushButton* b : {Button1, Button2}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Apply); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Close); });
+
+  connect(SyncPage->PageView, &QAbstractItemView::clicked, this, [this] { PageViewClick(); });
+  connect(SyncPage->DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
+  connect(SyncPage->ModifyPagesBtn, &QPushButton::clicked, this, [this] { UpdateListButtons(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button2);
+  buttons->addWidget(Button1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1, 1);
+  layout->addLayout(buttons);
+
+  // The window keeps one size; where the platform's fonts need more room than the design, it grows.
+  setFixedSize(sizeHint().expandedTo(DesignClientSize));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments) {
+  m_configPath = InitConfigPath(executableDir, arguments);
+  TCfgModel loaded;
+  m_editable = LoadConfig(m_configPath, loaded);
+  m_mftpJobs->resetItems(std::move(loaded.MftpJobs));
+  m_importJobs->resetItems(std::move(loaded.ImportJobs));
+  m_timerJobs->resetItems(std::move(loaded.TimerJobs));
+  m_folders->resetItems(std::move(loaded.Folders));
+  m_model.Main = loaded.Main;
+  FitColumns(MftpPage->list());
+  FitColumns(ImportPage->list());
+  FitColumns(TimerPage->list());
+  FitColumns(SyncPage->PageView);
+  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
+}
+
+void TOrvCfgMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) FormActivate();
+}
+
+void TOrvCfgMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Some platforms (the offscreen one among them) never activate a window; the steps still run once.
+  QTimer::singleShot(0, this, [this] {
+    if (!m_activated) FormActivate();
+  });
+}
+
+void TOrvCfgMainForm::FormActivate() {
+  if (m_activated) return;
+  m_activated = true;
+  const TSyncFields fields = LoadSyncControls(m_model.Main);
+  SyncPage->LoadSyncControls(fields);
+  ErrorLogPage->ErrorLogLimitSpin->setValue(QString::fromStdString(fields.ErrorLogLimitSpin).toInt());
+  UpdateListButtons();
+  SyncPage->setInputReady(true);
+  PageControl1->setCurrentWidget(SyncPage);
+  Button2->setEnabled(m_editable);
+  SyncPage->CheckBox1Click();
+  if (!m_editable) {
+    SyncPage->GroupBox1->setEnabled(false);
+    SyncPage->GroupBox2->setEnabled(false);
+    SyncPage->GroupBox3->setEnabled(false);
+    // Shown once the window is on the screen, from the event loop, as a posted message would be.
+    QMetaObject::invokeMethod(this, [this] { showLockedNotice(); }, Qt::QueuedConnection);
+  }
+  loadStatusViews();
+}
+
+void TOrvCfgMainForm::showLockedNotice() { m_prompts->warning(this, qtext(LockedNotice)); }
+
+void TOrvCfgMainForm::loadStatusViews() {
+  for (std::size_t i = 0; i < StatusViews.size(); ++i) {
+    QCoreApplication::processEvents();
+    StatusViews[i]->loadFile(QString::fromLatin1(StatusFileNames[i]));
+  }
+  QCoreApplication::processEvents();
+  ErrorLogPage->loadFile(QString::fromLatin1(ErrorLogName));
+}
+
+void TOrvCfgMainForm::UpdateListButtons() {
+  for (JobListPage* page : {TimerPage, ImportPage, MftpPage}) page->updateButtons();
+  const bool folderSelected = SyncPage->PageView->selectedRow() >= 0;
+  SyncPage->ModifyPagesBtn->setEnabled(folderSelected);
+  SyncPage->DelPagesBtn->setEnabled(folderSelected);
+}
+
+void TOrvCfgMainForm::PageViewClick() {
+  const int row = SyncPage->PageView->selectedRow();
+  if (row >= 0) SyncPage->showEntries(m_model.Folders[static_cast<std::size_t>(row)].PageEntries);
+  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
+  UpdateListButtons();
+}
+
+void TOrvCfgMainForm::DelPagesBtnClick() {
+  const int row = SyncPage->PageView->selectedRow();
+  if (row >= 0 && m_prompts->confirm(this, qtext(RemoveQuestion))) {
+    m_folders->removeItem(row);
+    SyncPage->PageView->clearSelectedRow();
+    SyncPage->showEntries({});
+  }
+  UpdateListButtons();
+}
+
+void TOrvCfgMainForm::Button2Click(CloseIntent intent) {
+  m_closeIntent = intent;
+  close();
+}
+
+void TOrvCfgMainForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TOrvCfgMainForm::closeEvent(QCloseEvent* event) {
+  if (FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TOrvCfgMainForm::FormCloseQuery() {
+  if (m_closeIntent != CloseIntent::Apply) return true;
+  if (!CheckBeforeSave()) return false;
+  TSyncFields fields = SyncPage->fieldTexts();
+  fields.ErrorLogLimitSpin = std::to_string(ErrorLogPage->ErrorLogLimitSpin->value());
+  return SaveConfig(m_configPath, m_model, fields);
+}
+
+bool TOrvCfgMainForm::CheckBeforeSave() {
+  // The network fields must be able to take the focus while they are checked.
+  SyncPage->CheckBox1->setChecked(false);
+  SyncPage->CheckBox1Click();
+  QWidget* page = PageControl1->currentWidget();
+  QWidget* focused = QApplication::focusWidget();
+  setUpdatesEnabled(false);
+  const bool valid = ValidateSyncFields();
+  if (valid) {
+    PageControl1->setCurrentWidget(page);
+    if (focused) focused->setFocus();
+  }
+  setUpdatesEnabled(true);
+  return valid;
+}
+
+bool TOrvCfgMainForm::ValidateSyncFields() {
+  PageControl1->setCurrentWidget(SyncPage);
+  for (int i = 0; i < SyncFieldCount; ++i) {
+    const auto field = static_cast<SyncField>(i);
+    QLineEdit* edit = SyncPage->fieldEdit(field);
+    edit->setFocus();
+    std::string text = toCp(edit->text());
+    const bool passed = checkSyncField(field, text);
+    // The leading zeros go into the field; setText is no typing, so the focus stays here.
+    const QString shown = fromCp(text);
+    if (shown != edit->text()) edit->setText(shown);
+    if (!passed) {
+      setUpdatesEnabled(true);
+      m_prompts->error(this, qtext(InvalidValues));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace orv

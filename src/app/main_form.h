@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/model.h"
+#include "app/ui_prompts.h"
+#include "jobs/list_models.h"
+
+class QPushButton;
+class QTabWidget;
+
+namespace orv {
+
+class JobListPage;
+class TErrorLogPage;
+class TStatusView;
+class TSyncPage;
+class UiPrompts;
+
+// The editor's one window: the configuration on its pages, the service's status files, and "Použít"
+// (validate, save and end) and "Zavřít" (end without saving).
+class TOrvCfgMainForm : public QWidget {
+  Q_OBJECT
+public:
+  enum class CloseIntent { None, Apply, Close };
+
+  // `executableDir` is the folder of the executable; `arguments` the command line without the program.
+  // The window owns `prompts` when given; by default it shows the real message boxes.
+  TOrvCfgMainForm(const std::string& executableDir, const std::vector<std::string>& arguments,
+                  std::unique_ptr<UiPrompts> prompts = nullptr, QWidget* parent = nullptr);
+  ~TOrvCfgMainForm() override;
+
+  const std::string& configPath() const { return m_configPath; }
+  bool editable() const { return m_editable; }
+  const TCfgModel& model() const { return m_model; }
+  bool activated() const { return m_activated; }
+
+  void FormActivate();
+  bool FormCloseQuery();
+  bool CheckBeforeSave();
+  bool ValidateSyncFields();
+  void UpdateListButtons();
+  void PageViewClick();
+  void DelPagesBtnClick();
+
+  QTabWidget* PageControl1 = nullptr;
+  QPushButton* Button1 = nullptr;  // "Zavřít"
+  QPushButton* Button2 = nullptr;  // "Použít"
+  TSyncPage* SyncPage = nullptr;
+  JobListPage* TimerPage = nullptr;
+  JobListPage* ImportPage = nullptr;
+  JobListPage* MftpPage = nullptr;
+  std::array<TStatusView*, 4> StatusViews{};
+  TErrorLogPage* ErrorLogPage = nullptr;
+
+protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments);
+  void buildWindow();
+  void Button2Click(CloseIntent intent);
+  void showLockedNotice();
+  void loadStatusViews();
+
+  std::unique_ptr<UiPrompts> m_prompts;
+  TCfgModel m_model;
+  std::string m_configPath;
+  bool m_editable = false;
+  bool m_activated = false;
+  CloseIntent m_closeIntent = CloseIntent::None;
+  FolderListModel* m_folders = nullptr;
+  TimerListModel* m_timerJobs = nullptr;
+  ImportListModel* m_importJobs = nullptr;
+  MftpListModel* m_mftpJobs = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "text/codepage1250.h"
+#include "text/texts.h"
+
+namespace orv {
+
+// The core holds code page 1250 bytes; Qt shows Unicode. These are the only crossings.
+inline QString fromCp(std::string_view bytes) {
+  const std::string utf8 = cp1250ToUtf8(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string toCp(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return utf8ToCp1250(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+// A numbered text of the text table, for the screen.
+inline QString qtext(int n) { return fromCp(text(n)); }
+
+// The application title, caption of the error boxes.
+inline const QString ApplicationTitle = QStringLiteral("ORV konfigurace");
+
+}  // namespace orv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace orv {
+
+// Smallest column widths that FitColumns leaves.
+inline constexpr int ListColumnFloor = 50;
+inline constexpr int PagesListColumnFloor = 70;
+
+// A report-style list: column headers, whole-row selection of at most one row, no sorting, rows in model
+// order. Lists whose first column holds a name let the user rename in place with a second, slow click.
+class ReportListView : public QTreeView {
+  Q_OBJECT
+public:
+  ReportListView(bool namesEditable, QWidget* parent = nullptr);
+
+  int selectedRow() const;  // -1 when no row is selected
+  void selectRow(int row);  // also makes it the current row
+  void clearSelectedRow();
+
+signals:
+  void editingStarted(int row);
+
+protected:
+  // PageViewEditing: bring the list to its left edge, so that the edit box over the name is in view.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+};
+
+// Each shown column as wide as its widest text plus "WW" in the list's font, and never under 50 pixels:
+// a narrower column gets `floor`.
+void FitColumns(ReportListView* list, int floor = ListColumnFloor);
+
+}  // namespace orv
