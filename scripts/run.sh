@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the product and starts it on a copy of the sample configuration, so that saving never changes
+# Builds the editor and starts it on a copy of the sample configuration, so that "Použít" never changes
 # the file tracked in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,21 @@ cmake --build build -j"$(nproc)"
 
 work="${ORVCFG_WORK_DIR:-build/sample}"
 mkdir -p "$work"
-[ -f "$work/orv.cfg" ] || cp examples/orv.cfg "$work/orv.cfg"
-echo "Sample configuration: $work/orv.cfg"
-build/src/orvcfg-cli check "$work/orv.cfg" || true
-build/src/orvcfg-cli dump "$work/orv.cfg"
+cp examples/orv.cfg "$work/orv.cfg"
+chmod u+w "$work/orv.cfg"
+echo "Editing $work/orv.cfg (a fresh copy of examples/orv.cfg)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<TXT
+No display is available, so the editor's window cannot be shown here.
+Run it under a virtual X server instead, for example:
+  apt-get install -y xvfb && xvfb-run -a build/src/orvcfg /c$work/orv.cfg
+or look at the configuration without a window:
+  build/src/orvcfg-cli dump $work/orv.cfg
+TXT
+  exit 1
+fi
+# The status files and the error log are read from the current directory.
+editor="$PWD/build/src/orvcfg"
+cd "$work"
+exec "$editor" /c./orv.cfg
