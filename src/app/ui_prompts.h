@@ -17,6 +17,12 @@ public:
   virtual void error(QWidget* parent, const QString& message);
   // A warning: caption "Pozor", warning icon, OK.
   virtual void warning(QWidget* parent, const QString& message);
+
+  // The platform's folder chooser with `title`, folders only; the chosen path, or "" when cancelled.
+  virtual QString browseForFolder(QWidget* owner, const QString& title);
+  // The platform's open-file dialog for teletext pages, starting from `initialName`; the chosen file's
+  // full path, or "" when cancelled.
+  virtual QString openPageFile(QWidget* owner, const QString& initialName);
 };
 
 }  // namespace orv
