@@ -24,13 +24,16 @@
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "app/watched_folders.h"
+#include "jobs/import_page.h"
 #include "jobs/job_list_page.h"
+#include "jobs/mftp_page.h"
+#include "jobs/timer_page.h"
 #include "jobs/list_view.h"
 
 namespace orv {
 
 namespace {
-constexpr int RemoveQuestion = 13;
 constexpr int InvalidValues = 15;
 constexpr int LockedNotice = 16;
 constexpr QSize DesignClientSize(550, 403);
@@ -68,9 +71,9 @@ void TOrvCfgMainForm::buildWindow() {
   m_timerJobs = makeTimerListModel(&m_model.TimerJobs, this);
   m_importJobs = makeImportListModel(&m_model.ImportJobs, this);
   m_mftpJobs = makeMftpListModel(&m_model.MftpJobs, this);
-  TimerPage = new JobListPage(JobKind::Timer, m_timerJobs, m_prompts.get(), PageControl1);
-  ImportPage = new JobListPage(JobKind::Import, m_importJobs, m_prompts.get(), PageControl1);
-  MftpPage = new JobListPage(JobKind::Mftp, m_mftpJobs, m_prompts.get(), PageControl1);
+  TimerPage = new TTimerPage(m_timerJobs, m_prompts.get(), PageControl1);
+  ImportPage = new TImportPage(m_importJobs, m_prompts.get(), PageControl1);
+  MftpPage = new TMftpPage(m_mftpJobs, m_prompts.get(), PageControl1);
   for (JobListPage* page : {TimerPage, ImportPage, MftpPage})
     connect(page, &JobListPage::refreshButtons, this, &TOrvCfgMainForm::UpdateListButtons);
 
@@ -99,9 +102,8 @@ void TOrvCfgMainForm::buildWindow() {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Apply); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Close); });
 
-  connect(SyncPage->PageView, &QAbstractItemView::clicked, this, [this] { PageViewClick(); });
-  connect(SyncPage->DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
-  connect(SyncPage->ModifyPagesBtn, &QPushButton::clicked, this, [this] { UpdateListButtons(); });
+  m_watchedFolders = new TWatchedFolders(SyncPage, m_folders, m_prompts.get(), this);
+  connect(m_watchedFolders, &TWatchedFolders::refreshButtons, this, &TOrvCfgMainForm::UpdateListButtons);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -185,22 +187,9 @@ void TOrvCfgMainForm::UpdateListButtons() {
   SyncPage->DelPagesBtn->setEnabled(folderSelected);
 }
 
-void TOrvCfgMainForm::PageViewClick() {
-  const int row = SyncPage->PageView->selectedRow();
-  if (row >= 0) SyncPage->showEntries(m_model.Folders[static_cast<std::size_t>(row)].PageEntries);
-  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
-  UpdateListButtons();
-}
+void TOrvCfgMainForm::PageViewClick() { m_watchedFolders->PageViewClick(); }
 
-void TOrvCfgMainForm::DelPagesBtnClick() {
-  const int row = SyncPage->PageView->selectedRow();
-  if (row >= 0 && m_prompts->confirm(this, qtext(RemoveQuestion))) {
-    m_folders->removeItem(row);
-    SyncPage->PageView->clearSelectedRow();
-    SyncPage->showEntries({});
-  }
-  UpdateListButtons();
-}
+void TOrvCfgMainForm::DelPagesBtnClick() { m_watchedFolders->DelPagesBtnClick(); }
 
 void TOrvCfgMainForm::Button2Click(CloseIntent intent) {
   m_closeIntent = intent;

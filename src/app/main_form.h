@@ -19,6 +19,7 @@ class JobListPage;
 class TErrorLogPage;
 class TStatusView;
 class TSyncPage;
+class TWatchedFolders;
 class UiPrompts;
 
 // The editor's one window: the configuration on its pages, the service's status files, and "Použít"
@@ -80,6 +81,7 @@ private:
   TimerListModel* m_timerJobs = nullptr;
   ImportListModel* m_importJobs = nullptr;
   MftpListModel* m_mftpJobs = nullptr;
+  TWatchedFolders* m_watchedFolders = nullptr;
 };
 
 }  // namespace orv
