@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+SaveFaultInjector g_injector = nullptr;
+void* g_injectorContext = nullptr;
+
+bool fails(SaveStep step) { return g_injector && g_injector(step, g_injectorContext); }
+
 fs::path resolvedTarget(const std::string& path) {
   std::error_code ec;
   fs::path target(path);
@@ -37,7 +42,9 @@ fs::path folderOf(const fs::path& target) {
 
 bool writeAll(int fd, std::string_view content) {
   while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (fails(SaveStep::Write)) return false;
+    const std::string_view chunk = content.substr(0, SaveChunkSize);
+    const ssize_t written = ::write(fd, chunk.data(), chunk.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -57,17 +64,23 @@ mode_t newFileMode() {
 
 }  // namespace
 
+void setSaveFaultInjector(SaveFaultInjector injector, void* context) {
+  g_injector = injector;
+  g_injectorContext = context;
+}
+
 #ifndef _WIN32
 
 bool replaceFileAtomically(const std::string& path, std::string_view content) {
   const fs::path target = resolvedTarget(path);
   std::string temp = (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+  if (fails(SaveStep::Create)) return false;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
 
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
-  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, content) && !fails(SaveStep::Sync) && ::fsync(fd) == 0;
   if (ok) {
     // The new file takes the place of the old one, so it takes its permission bits (and, where allowed,
     // its owner) too.
@@ -76,8 +89,8 @@ bool replaceFileAtomically(const std::string& path, std::string_view content) {
       // Only root may give a file away; anyone else keeps the file as their own.
     }
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (::close(fd) != 0 || fails(SaveStep::Close)) ok = false;
+  if (ok && (fails(SaveStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;

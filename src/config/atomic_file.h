@@ -10,4 +10,12 @@ namespace orv {
 // replaced. False on any failure; then `path` is untouched and no temporary file is left.
 bool replaceFileAtomically(const std::string& path, std::string_view content);
 
+// Test seam for the failures a save must survive: before each step the injector, when set, is asked
+// whether that step fails. The content is written in chunks of SaveChunkSize bytes, one Write step each,
+// so a failure can strike part of the way through.
+enum class SaveStep { Create, Write, Sync, Close, Rename };
+inline constexpr std::size_t SaveChunkSize = 64 * 1024;
+using SaveFaultInjector = bool (*)(SaveStep step, void* context);
+void setSaveFaultInjector(SaveFaultInjector injector, void* context);
+
 }  // namespace orv

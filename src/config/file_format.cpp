@@ -55,6 +55,25 @@ std::string normalizeLine(std::string_view raw) {
   return out;
 }
 
+bool normalizedEquals(std::string_view raw, std::string_view marker) {
+  // Most lines are keys or jobs: their first visible character already tells them from a marker.
+  std::size_t first = 0;
+  while (first < raw.size() && isBlankByte(raw[first])) ++first;
+  if (first == raw.size() || marker.empty() || raw[first] != marker.front()) return false;
+  const std::size_t semicolon = raw.find(';');
+  const std::string_view body = trimBlanks(raw.substr(0, semicolon));
+  if (body.size() != marker.size()) return false;
+  const bool hasAt = raw.find('@') != std::string_view::npos;
+  if (!hasAt) {
+    for (std::size_t i = 0; i < body.size(); ++i)
+      if (asciiUpper(body[i]) != marker[i]) return false;
+    return true;
+  }
+  // With an "@" before the comment the normalised line keeps it, so it cannot be a marker; with the only
+  // "@" in the comment the line keeps its case.
+  return body.find('@') == std::string_view::npos && body == marker;
+}
+
 ItemNameSplit splitItemName(std::string_view line) {
   const auto at = line.find('@');
   if (at == std::string_view::npos) return {line, {}};

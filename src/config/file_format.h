@@ -30,6 +30,10 @@ private:
 void normalizeLine(std::string_view raw, std::string& out);
 std::string normalizeLine(std::string_view raw);
 
+// Whether the normalised form of `raw` equals `marker` (a marker holds no "@" and no lower case), without
+// building the normalised line: the reader tests every line of the file against a start marker.
+bool normalizedEquals(std::string_view raw, std::string_view marker);
+
 struct ItemNameSplit {
   std::string_view Head;  // up to the first "@" (the whole line when there is none)
   std::string_view Name;  // after the first "@", leading blanks removed

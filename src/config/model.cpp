@@ -62,6 +62,10 @@ std::optional<TTimerAction> actionFromText(std::string_view shownText) {
   return std::nullopt;
 }
 
-std::string automaticName(std::size_t position) { return "#" + std::to_string(position); }
+std::string automaticName(std::size_t position) {
+  std::string name = "#";
+  name += std::to_string(position);
+  return name;
+}
 
 }  // namespace orv

@@ -1,7 +1,6 @@
 #include "config/reader.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "app/edit_lock.h"
 #include "config/common.h"
@@ -32,7 +31,16 @@ SectionMarkers markersOf(Section section) {
   return {};
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  out += s;
+  out += '"';
+  return out;
+}
+void lowerInPlace(std::string& s) {
+  for (char& c : s) c = asciiLower(c);
+}
+
 std::string itemLabel(std::string_view name) { return name.empty() ? std::string("(unnamed)") : quoted(name); }
 
 const char* const FieldNames[ScheduleFieldCount] = {"minutes", "hours", "weekdays", "days", "months"};
@@ -88,11 +96,17 @@ private:
 };
 
 bool SectionPass::openSection(std::string_view startMarker) {
+  // The same as reading normalised lines until one equals the marker, without normalising each line.
   m_line.clear();
-  while (!atEnd() && m_line != startMarker) readLine();
-  if (m_line != startMarker) return false;
-  used();
-  return true;
+  while (!atEnd()) {
+    if (normalizedEquals(m_cursor.next(), startMarker)) {
+      m_lineNo = m_cursor.lineNumber();
+      m_line.assign(startMarker);
+      used();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SectionPass::run(Section section) {
@@ -226,9 +240,12 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
                            " is skipped: it is neither a page number nor a range such as 100..199");
         return;
       }
+      static const std::string rangeLabel = text(RangeLabel) + " ";
+      static const std::string singleLabel = text(SinglePageLabel) + " ";
       TSyncPages entry;
-      entry.Pages = text(pages.HasMask ? RangeLabel : SinglePageLabel) + " " + pages.PageText;
-      entry.Mask = asciiLower(pages.Mask);
+      entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
+      entry.Mask = std::move(pages.Mask);
+      lowerInPlace(entry.Mask);
       entries.push_back(std::move(entry));
     }
   });
@@ -239,7 +256,8 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
   }
   TSyncCfgItem item;
   item.Name = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
-  item.WorkingDir = asciiLower(workingDir);
+  lowerInPlace(workingDir);
+  item.WorkingDir = std::move(workingDir);
   item.PageEntries = std::move(entries);
   m_model.Folders.push_back(std::move(item));
 }
@@ -265,9 +283,12 @@ void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
   }
   TImpCfgItem item;
   item.Name = nameOrAutomatic(std::move(name), m_model.ImportJobs.size() + 1, "import job", headerLine);
-  item.Source = asciiLower(source);
-  item.Target = asciiLower(target);
-  item.Mask = asciiLower(mask);
+  lowerInPlace(source);
+  lowerInPlace(target);
+  lowerInPlace(mask);
+  item.Source = std::move(source);
+  item.Target = std::move(target);
+  item.Mask = std::move(mask);
   m_model.ImportJobs.push_back(std::move(item));
 }
 
@@ -360,11 +381,29 @@ bool readSection(Section section, std::string_view content, TCfgModel& model, Re
   return pass.run(section);
 }
 
+void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings) {
+  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp})
+    readSection(section, content, model, findings);
+}
+
 bool readConfigBytes(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // One read of the whole file straight into a buffer that the next pass reuses.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  content.clear();
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    content.resize(static_cast<std::size_t>(size));
+    content.resize(std::fread(content.data(), 1, content.size(), file));
+    // A file that grew meanwhile is read to its end.
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
+    ok = !std::ferror(file);
+  }
+  std::fclose(file);
+  return ok;
 }
 
 bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {

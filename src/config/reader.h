@@ -21,6 +21,9 @@ bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* finding
 // (its part of the model stays as it was).
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
 
+// All four section passes over the same bytes, in the editor's order, without the file and its lock.
+void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
+
 // Adds a note for every line that no section pass made use of and that is not empty once normalised.
 void noteIgnoredLines(std::string_view content, ReadFindings& findings);
 
