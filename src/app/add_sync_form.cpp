@@ -1,1 +1,446 @@
-// placeholder
+#include "app/add_sync_form.h"
+
+#include <QFile>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/file_queries.h"
+#include "app/qt_text.h"
+#include "app/spin_edit.h"
+#include "app/ui_prompts.h"
+#include "config/common.h"
+#include "jobs/choosers.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int SinglePageLabel = 1;  // "Stránka:"
+constexpr int RangeLabel = 2;       // "Rozsah :"
+constexpr int NewEntryText = 12;    // "Nová položka"
+constexpr int RemoveQuestion = 13;
+constexpr QSize DesignClientSize(446, 408);
+
+// Blanks and control characters, as everywhere in the editor's texts.
+QString trimBlanksQ(const QString& s) {
+  qsizetype begin = 0;
+  qsizetype end = s.size();
+  while (begin < end && s[begin].unicode() <= 32) ++begin;
+  while (end > begin && s[end - 1].unicode() <= 32) --end;
+  return s.mid(begin, end - begin);
+}
+
+// The number in a few characters of a line, read as the file's integers are read.
+std::optional<int> numberIn(const QString& chars) { return StrToInt(toCp(chars)); }
+
+// A page-file path for the file system: the field shows Unicode, the file system takes its own bytes.
+std::string fileSystemPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+// A widget hidden by the entry editor keeps its room, so the dialog never changes its layout.
+void keepRoomWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+}  // namespace
+
+void FocusChosenOption::focusInEvent(QFocusEvent* event) {
+  // Tab enters a group of options at the chosen one, so that walking through the dialog changes nothing.
+  const bool tabbing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  if (tabbing && !isChecked() && autoExclusive() && parentWidget()) {
+    for (auto* sibling : parentWidget()->findChildren<FocusChosenOption*>(Qt::FindDirectChildrenOnly)) {
+      if (sibling != this && sibling->isChecked() && sibling->autoExclusive() && sibling->isVisible() &&
+          sibling->isEnabled()) {
+        sibling->setFocus(event->reason());
+        return;
+      }
+    }
+  }
+  QRadioButton::focusInEvent(event);
+  if (!isChecked()) click();
+}
+
+TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+  if (!m_prompts) {
+    m_ownPrompts = std::make_unique<UiPrompts>();
+    m_prompts = m_ownPrompts.get();
+  }
+  buildForm();
+}
+
+TAddSyncCfgItemForm::~TAddSyncCfgItemForm() = default;
+
+void TAddSyncCfgItemForm::buildForm() {
+  setObjectName(QStringLiteral("AddSyncCfgItemForm"));
+  setWindowTitle(QStringLiteral("Položka konfigurace synchronizeru"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  // Name.
+  SettingName = new QLineEdit(this);
+  SettingName->setObjectName(QStringLiteral("SettingName"));
+  auto* nameLabel = new QLabel(QStringLiteral("&Název"), this);
+  nameLabel->setObjectName(QStringLiteral("NameLabel"));
+  // The accelerator is shown but leads nowhere: the label is its own buddy, and a label takes no focus.
+  nameLabel->setBuddy(nameLabel);
+
+  // Folder.
+  FolderName = new QLineEdit(this);
+  FolderName->setObjectName(QStringLiteral("FolderName"));
+  auto* folderLabel = new QLabel(QStringLiteral("&Adresář"), this);
+  folderLabel->setObjectName(QStringLiteral("FolderLabel"));
+  folderLabel->setBuddy(FolderName);
+  Button1 = new QPushButton(QStringLiteral("Procházet"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+
+  // Entries.
+  auto* listTitle = boldLabel(QStringLiteral("Rozsah přístupových práv"), this);
+  listTitle->setObjectName(QStringLiteral("ListTitle"));
+  listTitle->setAlignment(Qt::AlignCenter);
+  PagesList = new QListWidget(this);
+  PagesList->setObjectName(QStringLiteral("PagesList"));
+  PagesList->setSelectionMode(QAbstractItemView::SingleSelection);
+  PagesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setFixedPitch(true);
+  PagesList->setFont(fixed);
+  AddPagesBtn = new QPushButton(QStringLiteral("Přidat"), this);
+  AddPagesBtn->setObjectName(QStringLiteral("AddPagesBtn"));
+  DelPagesBtn = new QPushButton(QStringLiteral("Odebrat"), this);
+  DelPagesBtn->setObjectName(QStringLiteral("DelPagesBtn"));
+
+  // The entry editor.
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setFrameShape(QFrame::StyledPanel);
+  OnePage = new FocusChosenOption(QStringLiteral("Jednotlivá stránka"), Panel2);
+  OnePage->setObjectName(QStringLiteral("OnePage"));
+  RangePages = new FocusChosenOption(QStringLiteral("Rozsah"), Panel2);
+  RangePages->setObjectName(QStringLiteral("RangePages"));
+  auto* pagesLabel = new QLabel(QStringLiteral("&Stránky"), Panel2);
+  pagesLabel->setObjectName(QStringLiteral("PagesLabel"));
+  pagesLabel->setBuddy(OnePage);
+
+  const int digitWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("0"));
+  OnePageValue = new SpinEdit(Panel2);
+  OnePageValue->setObjectName(QStringLiteral("OnePageValue"));
+  OnePageValue->setBounds(100, 899);
+  OnePageValue->setMaxLength(3);
+  OnePageValue->setValue(100);
+  OnePageValue->setMinimumWidth(digitWidth * 5 + 40);
+  FromLabel = boldLabel(QStringLiteral("Od"), Panel2);
+  FromLabel->setObjectName(QStringLiteral("FromLabel"));
+  FromPage = new SpinEdit(Panel2);
+  FromPage->setObjectName(QStringLiteral("FromPage"));
+  FromPage->setValue(0);
+  FromPage->setMinimumWidth(digitWidth * 7 + 40);
+  ToLabel = boldLabel(QStringLiteral("Do"), Panel2);
+  ToLabel->setObjectName(QStringLiteral("ToLabel"));
+  ToPage = new SpinEdit(Panel2);
+  ToPage->setObjectName(QStringLiteral("ToPage"));
+  ToPage->setValue(0);
+  ToPage->setMinimumWidth(digitWidth * 7 + 40);
+  for (QWidget* w : std::initializer_list<QWidget*>{OnePageValue, FromLabel, FromPage, ToLabel, ToPage})
+    keepRoomWhenHidden(w);
+
+  MaskName = new QLineEdit(Panel2);
+  MaskName->setObjectName(QStringLiteral("MaskName"));
+  auto* maskLabel = new QLabel(QStringLiteral("&Maska"), Panel2);
+  maskLabel->setObjectName(QStringLiteral("MaskLabel"));
+  maskLabel->setBuddy(MaskName);
+  Button2 = new QPushButton(QStringLiteral("Procházet"), Panel2);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  auto* separator = new QFrame(Panel2);
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  UpDateBtn = new QPushButton(QStringLiteral("Upravit přístupová práva"), Panel2);
+  UpDateBtn->setObjectName(QStringLiteral("UpDateBtn"));
+
+  Button7 = new QPushButton(QStringLiteral("Zavřít"), this);
+  Button7->setObjectName(QStringLiteral("Button7"));
+  Button7->setDefault(true);
+  Button6 = new QPushButton(QStringLiteral("Storno"), this);
+  Button6->setObjectName(QStringLiteral("Button6"));
+
+  // Layout, top to bottom.
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(FolderName, 1);
+  folderRow->addWidget(Button1);
+
+  auto* listButtons = new QVBoxLayout;
+  listButtons->addWidget(AddPagesBtn);
+  listButtons->addWidget(DelPagesBtn);
+  listButtons->addStretch();
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(PagesList, 1);
+  listRow->addLayout(listButtons);
+
+  auto* options = new QHBoxLayout;
+  options->addWidget(pagesLabel);
+  options->addSpacing(8);
+  options->addWidget(OnePage);
+  options->addWidget(RangePages);
+  options->addStretch();
+  auto* values = new QHBoxLayout;
+  values->addWidget(OnePageValue);
+  values->addSpacing(16);
+  values->addWidget(FromLabel);
+  values->addWidget(FromPage);
+  values->addWidget(ToLabel);
+  values->addWidget(ToPage);
+  values->addStretch();
+  auto* maskRow = new QHBoxLayout;
+  maskRow->addWidget(MaskName, 1);
+  maskRow->addWidget(Button2);
+  auto* updateRow = new QHBoxLayout;
+  updateRow->addStretch();
+  updateRow->addWidget(UpDateBtn);
+  auto* editor = new QVBoxLayout(Panel2);
+  editor->addLayout(options);
+  editor->addLayout(values);
+  editor->addWidget(maskLabel);
+  editor->addLayout(maskRow);
+  editor->addWidget(separator);
+  editor->addLayout(updateRow);
+  keepRoomWhenHidden(Panel2);
+
+  auto* closeRow = new QHBoxLayout;
+  closeRow->addStretch();
+  closeRow->addWidget(Button7);
+  closeRow->addWidget(Button6);
+
+  auto* form = new QVBoxLayout(this);
+  form->addWidget(nameLabel);
+  form->addWidget(SettingName);
+  form->addWidget(folderLabel);
+  form->addLayout(folderRow);
+  form->addSpacing(4);
+  form->addWidget(listTitle);
+  form->addLayout(listRow, 1);
+  form->addWidget(Panel2);
+  form->addLayout(closeRow);
+
+  // Tab order: name, folder, list, editor, "Zavřít", "Storno".
+  QWidget* order[] = {SettingName,  FolderName, Button1, PagesList, AddPagesBtn, DelPagesBtn, OnePage, RangePages,
+                      OnePageValue, FromPage,   ToPage,  UpDateBtn, MaskName,    Button2,     Button7, Button6};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(AddPagesBtn, &QPushButton::clicked, this, [this] { AddPagesBtnClick(); });
+  connect(DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
+  connect(UpDateBtn, &QPushButton::clicked, this, [this] { UpDateBtnClick(); });
+  connect(OnePage, &QRadioButton::clicked, this, [this] { OnePageClick(); });
+  connect(RangePages, &QRadioButton::clicked, this, [this] { OnePageClick(); });
+  connect(FolderName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
+  connect(MaskName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
+  // A line chosen by the mouse (also the line already selected) or by the keyboard; lines that the
+  // dialog selects itself do not count.
+  connect(PagesList, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!m_selectingFromCode) PagesListClick();
+  });
+  connect(PagesList, &QAbstractItemView::clicked, this, [this] { PagesListClick(); });
+  connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Fixed border, room for every caption with the platform's fonts, at least the design size.
+  Panel2->hide();
+  setFixedSize(sizeHint().expandedTo(DesignClientSize));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+int TAddSyncCfgItemForm::pagesColumnWidth() { return static_cast<int>(qtext(RangeLabel).size()) + 12; }
+
+QString TAddSyncCfgItemForm::entryLine(const QString& labelledPages, const QString& mask) {
+  return labelledPages.leftJustified(pagesColumnWidth(), QLatin1Char(' ')) + mask;
+}
+
+QString TAddSyncCfgItemForm::linePages(const QString& line) { return trimBlanksQ(line.left(pagesColumnWidth())); }
+
+QString TAddSyncCfgItemForm::lineMask(const QString& line) { return trimBlanksQ(line.mid(pagesColumnWidth())); }
+
+QStringList TAddSyncCfgItemForm::entryLines() const {
+  QStringList lines;
+  for (int i = 0; i < PagesList->count(); ++i) lines << PagesList->item(i)->text();
+  return lines;
+}
+
+void TAddSyncCfgItemForm::setEntryLines(const QStringList& lines) {
+  m_selectingFromCode = true;
+  PagesList->clear();
+  PagesList->addItems(lines);
+  m_selectingFromCode = false;
+  if (isVisible()) RefreshEntryEditor();
+}
+
+int TAddSyncCfgItemForm::selectedLine() const {
+  const QList<QListWidgetItem*> selected = PagesList->selectedItems();
+  return selected.isEmpty() ? -1 : PagesList->row(selected.first());
+}
+
+void TAddSyncCfgItemForm::selectLine(int row) {
+  m_selectingFromCode = true;
+  if (row < 0) {
+    PagesList->clearSelection();
+    PagesList->setCurrentRow(-1);
+  } else {
+    PagesList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+  }
+  m_selectingFromCode = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool TAddSyncCfgItemForm::HasPageEntries() const {
+  const QString placeholder = qtext(NewEntryText);
+  for (int i = 0; i < PagesList->count(); ++i)
+    if (PagesList->item(i)->text() != placeholder) return true;
+  return false;
+}
+
+void TAddSyncCfgItemForm::UpdateSyncAccept() {
+  const QString folder = FolderName->text();
+  const QString mask = MaskName->text();
+  const bool acceptable = !folder.isEmpty() && folderExists(fileSystemPath(folder)) && HasPageEntries() &&
+                          (mask.isEmpty() || maskFindsFile(fileSystemPath(mask)));
+  Button7->setEnabled(acceptable);
+}
+
+void TAddSyncCfgItemForm::RefreshEntryEditor() {
+  const int row = selectedLine();
+  const bool selected = row >= 0;
+  Panel2->setVisible(selected);
+  Panel2->setEnabled(selected);
+  DelPagesBtn->setEnabled(selected);
+
+  if (selected) {
+    const QString line = PagesList->item(row)->text();
+    MaskName->setText(lineMask(line));
+    if (RangePages->isChecked()) {
+      const qsizetype dots = line.indexOf(QStringLiteral(".."));
+      std::optional<int> from;
+      std::optional<int> to;
+      if (dots >= 3) {
+        from = numberIn(line.mid(dots - 3, 3));
+        to = numberIn(line.mid(dots + 2, 3));
+      }
+      if (from && to) {
+        FromPage->setValue(*from);
+        ToPage->setValue(*to);
+      } else {
+        FromPage->setValue(100);
+        ToPage->setValue(899);
+      }
+    } else {
+      const QString pages = linePages(line);
+      OnePageValue->setValue(numberIn(pages.right(3)).value_or(100));
+    }
+  }
+
+  const bool single = OnePage->isChecked();
+  const bool range = RangePages->isChecked();
+  OnePageValue->setVisible(single);
+  for (QWidget* w : std::initializer_list<QWidget*>{FromLabel, FromPage, ToLabel, ToPage}) w->setVisible(range);
+
+  UpdateSyncAccept();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void TAddSyncCfgItemForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_activated) {
+    m_activated = true;
+    FormActivate();
+  }
+}
+
+void TAddSyncCfgItemForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Coming back to the dialog (from a chooser, a message box or another program) checks the file system
+  // again; the entry editor keeps what the user is typing.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated) UpdateSyncAccept();
+}
+
+void TAddSyncCfgItemForm::FormActivate() { RefreshEntryEditor(); }
+
+void TAddSyncCfgItemForm::Button1Click() {
+  const QString folder = ChooseFolder(*m_prompts, this);
+  if (!folder.isEmpty()) FolderName->setText(folder);
+}
+
+void TAddSyncCfgItemForm::Button2Click() { ChoosePageFile(*m_prompts, this, MaskName); }
+
+void TAddSyncCfgItemForm::PagesListClick() {
+  const int row = selectedLine();
+  if (row >= 0) {
+    const bool range = PagesList->item(row)->text().contains(QStringLiteral(".."));
+    (range ? RangePages : OnePage)->setChecked(true);
+  }
+  RefreshEntryEditor();
+}
+
+void TAddSyncCfgItemForm::OnePageClick() { RefreshEntryEditor(); }
+
+void TAddSyncCfgItemForm::AddPagesBtnClick() {
+  PagesList->addItem(qtext(NewEntryText));
+  selectLine(PagesList->count() - 1);
+  PagesList->scrollToItem(PagesList->item(PagesList->count() - 1));
+  RefreshEntryEditor();
+  // The option that receives the focus becomes the chosen one; it is chosen here as well, so that the
+  // editor is right even while the window has no focus to give.
+  OnePage->setFocus(Qt::OtherFocusReason);
+  if (!OnePage->isChecked()) {
+    OnePage->setChecked(true);
+    OnePageClick();
+  }
+}
+
+void TAddSyncCfgItemForm::DelPagesBtnClick() {
+  const int row = selectedLine();
+  if (row < 0) return;
+  if (!m_prompts->confirm(this, qtext(RemoveQuestion))) return;
+  m_selectingFromCode = true;
+  delete PagesList->takeItem(row);
+  m_selectingFromCode = false;
+  selectLine(-1);
+  RefreshEntryEditor();
+}
+
+void TAddSyncCfgItemForm::UpDateBtnClick() {
+  const int row = selectedLine();
+  if (row < 0) return;
+  const QString labelled = OnePage->isChecked()
+                               ? qtext(SinglePageLabel) + QLatin1Char(' ') + QString::number(OnePageValue->value())
+                               : qtext(RangeLabel) + QLatin1Char(' ') + QString::number(FromPage->value()) +
+                                     QStringLiteral("..") + QString::number(ToPage->value());
+  PagesList->item(row)->setText(entryLine(labelled, MaskName->text()));
+  RefreshEntryEditor();
+}
+
+void TAddSyncCfgItemForm::FolderNameChange() { UpdateSyncAccept(); }
+
+}  // namespace orv

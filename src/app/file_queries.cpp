@@ -1,41 +1,136 @@
 #include "app/file_queries.h"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <glob.h>
 #endif
 
 namespace orv {
 
+#ifdef _WIN32
+
 bool folderExists(const std::string& path) {
   if (path.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(path, ec);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool maskFindsFile(const std::string& mask) {
   if (mask.empty()) return false;
-#ifdef _WIN32
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(mask.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-#else
-  // The first match in directory order, as the platform's own search would report it.
-  glob_t matches{};
-  const int rc = ::glob(mask.c_str(), GLOB_NOSORT | GLOB_MARK, nullptr, &matches);
-  bool file = false;
-  if (rc == 0 && matches.gl_pathc > 0) {
-    const std::string first = matches.gl_pathv[0];
-    file = !first.empty() && first.back() != '/';
-  }
-  ::globfree(&matches);
-  return file;
-#endif
 }
+
+#else
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+  return true;
+}
+
+bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// "*" and "?" over the whole name, A-Z folded.
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool nameMatches(std::string_view pattern, std::string_view name) {
+  if (wildcardMatch(pattern, name)) return true;
+  // The old rule of the service's platform: "x.*" also takes a name that has no extension at all.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    return wildcardMatch(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+// The path as it exists on disk: each component as written when it is there, otherwise the first entry
+// of its folder, in directory order, that equals it with A-Z folded. nullopt when a component is missing.
+std::optional<fs::path> resolveFolded(const fs::path& path) {
+  fs::path current = path.root_path();
+  if (current.empty()) current = ".";
+  for (const fs::path& part : path.relative_path()) {
+    if (part.empty()) continue;  // a trailing separator
+    const fs::path next = current / part;
+    std::error_code ec;
+    if (part == "." || part == ".." || fs::exists(fs::symlink_status(next, ec))) {
+      current = next;
+      continue;
+    }
+    bool found = false;
+    for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+      if (equalFolded(it->path().filename().native(), part.native())) {
+        current = it->path();
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::nullopt;
+  }
+  return current;
+}
+
+bool isFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+bool folderExists(const std::string& path) {
+  if (path.empty()) return false;
+  const auto found = resolveFolded(path);
+  return found && isFolder(*found);
+}
+
+bool maskFindsFile(const std::string& mask) {
+  if (mask.empty()) return false;
+  const fs::path maskPath(mask);
+  const std::string pattern = maskPath.filename().native();
+  if (pattern.empty()) return false;
+  const fs::path folderPart = maskPath.parent_path();
+  if (hasWildcard(folderPart.native())) return false;
+  const auto folder = resolveFolded(folderPart.empty() ? fs::path(".") : folderPart);
+  if (!folder || !isFolder(*folder)) return false;
+
+  // The first match in directory order decides, as the search on the service's platform reports it.
+  std::error_code ec;
+  for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (nameMatches(pattern, it->path().filename().native())) return !isFolder(it->path());
+  }
+  return false;
+}
+
+#endif
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "app/spin_edit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QWheelEvent>
 #include <algorithm>
 #include <limits>
@@ -11,42 +13,74 @@
 namespace orv {
 
 SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
+  // Plain ASCII digits and "-" whatever the user's locale, as the numbers go into the file as they are.
+  setLocale(QLocale::c());
   // The box itself takes any int; the bounds are kept here, because they may be "none".
   QSpinBox::setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   QSpinBox::setValue(0);
   setFocusPolicy(Qt::StrongFocus);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-  connect(this, &QSpinBox::textChanged, this, &SpinEdit::Change);
+  m_reported = lineEdit()->text();
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::noticeText);
+  connect(this, &QSpinBox::textChanged, this, &SpinEdit::noticeText);
 }
 
-int SpinEdit::bounded(int value) const { return bounded() ? std::clamp(value, m_min, std::max(m_min, m_max)) : value; }
+int SpinEdit::bounded(int value) const {
+  if (!bounded()) return value;
+  if (value < m_min) return m_min;
+  if (value > m_max) return m_max;
+  return value;
+}
 
 int SpinEdit::value() const {
   const std::string text = toCp(lineEdit()->text());
-  if (!IsWholeNumber(trimBlanks(text))) return m_min;
-  return std::stoi(std::string(trimBlanks(text)));
+  const std::string_view number = trimBlanks(text);
+  if (!IsWholeNumber(number)) return m_min;
+  return std::stoi(std::string(number));
 }
 
-void SpinEdit::setValue(int value) {
-  const int v = bounded(value);
-  if (lineEdit()->text() == QString::number(v)) return;
-  QSpinBox::setValue(v);
-  // QSpinBox keeps its old text when the number is unchanged but the text differs (e.g. after typing).
-  if (lineEdit()->text() != QString::number(v)) lineEdit()->setText(QString::number(v));
+void SpinEdit::setValue(int value) { showText(QString::number(bounded(value))); }
+
+void SpinEdit::showText(const QString& text) {
+  if (lineEdit()->text() == text) return;
+  QSpinBox::setValue(text.toInt());
+  // QSpinBox leaves the editor alone when its own value does not change (after typing, for example).
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
+  noticeText();
+}
+
+void SpinEdit::noticeText() {
+  const QString text = lineEdit()->text();
+  if (text == m_reported) return;
+  m_reported = text;
+  emit Change();
 }
 
 void SpinEdit::setMaxLength(int length) { lineEdit()->setMaxLength(length); }
 
 void SpinEdit::stepBy(int steps) {
   const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();
-  setValue(static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+  setValue(
+      static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
   selectAll();
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
-  const int typed = value();
+  // The bounded number goes into the text first, so that QSpinBox finds nothing to correct: an emptied
+  // text becomes MinValue, not the number the box held before.
+  setValue(value());
   QSpinBox::focusOutEvent(event);
-  setValue(typed);
+  noticeText();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
+  // Enter belongs to the dialog's default button; QSpinBox would first "correct" a half-typed text.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
+  QSpinBox::keyPressEvent(event);
+  noticeText();
 }
 
 void SpinEdit::wheelEvent(QWheelEvent* event) {

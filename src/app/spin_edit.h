@@ -11,6 +11,8 @@ namespace orv {
 // - a typed value is brought into the bounds when the field loses the focus;
 // - Change() follows every change of the text (typing, the arrows, or a value set from code);
 // - the mouse wheel turns it only while it has the focus.
+// The text is the state: QSpinBox's own value is only kept in step with it, so that an emptied or
+// half-typed text reads as the rules say rather than as the last number the box accepted.
 class SpinEdit : public QSpinBox {
   Q_OBJECT
 public:
@@ -18,6 +20,7 @@ public:
 
   int MinValue() const { return m_min; }
   int MaxValue() const { return m_max; }
+  // The bounds alone; the value shown stays as it is until it is set or the field loses the focus.
   void setMinValue(int value) { m_min = value; }
   void setMaxValue(int value) { m_max = value; }
   void setBounds(int minValue, int maxValue) {
@@ -38,11 +41,18 @@ signals:
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
 private:
+  // Raises Change() when the text differs from the one last reported. QAbstractSpinBox rewrites its
+  // editor with the editor's signals blocked, so the editor's own signal alone misses changes from code.
+  void noticeText();
+  void showText(const QString& text);
+
   int m_min = 0;
   int m_max = 0;
+  QString m_reported;
 };
 
 }  // namespace orv

@@ -2,17 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/edit_lock.h"
+#include "config/atomic_file.h"
 
 namespace orv {
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string content;
+  if (!readFileBytes(path, content)) return false;
   bytes = std::move(content);
   return true;
 }

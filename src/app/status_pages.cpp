@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/field_validator.h"
 #include "app/qt_text.h"
 #include "app/status_files.h"
 #include "app/ui_prompts.h"
@@ -30,7 +31,15 @@ void setUpView(QPlainTextEdit* view, const QString& objectName) {
   view->setFont(font);
 }
 
-bool readFile(const QString& path, std::string& bytes) { return readWholeFile(toCp(path), bytes); }
+// Whatever goes wrong while a status file is read (also an exception from the stream library, as for a
+// folder in the file's place) leaves the view as it was, without a message.
+bool readFile(const QString& path, std::string& bytes) {
+  try {
+    return readWholeFile(toCp(path), bytes);
+  } catch (...) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -48,7 +57,7 @@ void TStatusView::loadFile(const QString& path) {
 TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
   Error_Log = new QPlainTextEdit(this);
   setUpView(Error_Log, QStringLiteral("Error_Log"));
-  ErrorLogLimitSpin = new QSpinBox(this);
+  ErrorLogLimitSpin = new RangeSpinBox(this);
   ErrorLogLimitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
   ErrorLogLimitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);
   ErrorLogLimitSpin->setSingleStep(ErrorLogLimitRange.Step);

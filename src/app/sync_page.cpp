@@ -25,7 +25,7 @@ namespace {
 constexpr int FirstLanguageText = 3;  // texts 3 to 11, in the order of the language codes
 
 QSpinBox* makeSpin(const char* name, const SpinRange& range, int initial, QWidget* parent) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new RangeSpinBox(parent);
   spin->setObjectName(QString::fromLatin1(name));
   spin->setRange(range.Min, range.Max);
   spin->setSingleStep(range.Step);
@@ -199,12 +199,12 @@ void TSyncPage::buildFoldersGroup() {
 }
 
 void TSyncPage::LoadSyncControls(const TSyncFields& fields) {
-  for (std::size_t i = 0; i < Pc.size(); ++i) Pc[i]->setText(fromCp(fields.Pc[i]));
-  for (std::size_t i = 0; i < Pn.size(); ++i) Pn[i]->setText(fromCp(fields.Pn[i]));
-  Socket->setText(fromCp(fields.Socket));
+  for (std::size_t i = 0; i < Pc.size(); ++i) FieldValidator::setFieldText(Pc[i], fromCp(fields.Pc[i]));
+  for (std::size_t i = 0; i < Pn.size(); ++i) FieldValidator::setFieldText(Pn[i], fromCp(fields.Pn[i]));
+  FieldValidator::setFieldText(Socket, fromCp(fields.Socket));
   TimerValue->setValue(QString::fromStdString(fields.TimerValue).toInt());
-  Ck1->setText(fromCp(fields.Ck1));
-  Ck2->setText(fromCp(fields.Ck2));
+  FieldValidator::setFieldText(Ck1, fromCp(fields.Ck1));
+  FieldValidator::setFieldText(Ck2, fromCp(fields.Ck2));
   LangVer->clear();
   DelayLoopSpin->setValue(QString::fromStdString(fields.DelayLoopSpin).toInt());
   for (int i = 0; i < static_cast<int>(LanguageCodes.size()); ++i) LangVer->addItem(qtext(FirstLanguageText + i));

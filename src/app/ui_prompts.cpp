@@ -1,5 +1,6 @@
 #include "app/ui_prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -36,16 +37,30 @@ void UiPrompts::warning(QWidget* parent, const QString& message) {
 }
 
 QString UiPrompts::browseForFolder(QWidget* owner, const QString& title) {
-  return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(owner, title);
+  dialog.setObjectName(QStringLiteral("BrowseForFolder"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  // No folder is preselected: the browser starts at the top of the file system.
+  dialog.setDirectory(QDir::rootPath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  // Only folders of the file system count.
+  const QFileInfo chosen(dialog.selectedFiles().first());
+  if (!chosen.isDir()) return {};
+  return QDir::toNativeSeparators(chosen.absoluteFilePath());
 }
 
 QString UiPrompts::openPageFile(QWidget* owner, const QString& initialName) {
+  // The dialog must leave the process where it was, whatever the platform's dialog does.
+  const QString currentDir = QDir::currentPath();
   QFileDialog dialog(owner, QStringLiteral("Teletextová stránka"));
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted too
-  dialog.setNameFilters({QStringLiteral("Teletextové stránky (*.pg)"), QStringLiteral("Všechny soubory (*.*)")});
-  dialog.selectNameFilter(QStringLiteral("Teletextové stránky (*.pg)"));
+  const QString pages = QStringLiteral("Teletextové stránky (*.pg)");
+  dialog.setNameFilters({pages, QStringLiteral("Všechny soubory (*.*)")});
+  dialog.selectNameFilter(pages);
   dialog.setDefaultSuffix(QStringLiteral("pg"));
   if (!initialName.isEmpty()) {
     const QFileInfo initial(initialName);
@@ -56,8 +71,10 @@ QString UiPrompts::openPageFile(QWidget* owner, const QString& initialName) {
       dialog.selectFile(initial.fileName());
     }
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const QString chosen = accepted ? QDir::toNativeSeparators(dialog.selectedFiles().first()) : QString();
+  if (QDir::currentPath() != currentDir) QDir::setCurrent(currentDir);
+  return chosen;
 }
 
 }  // namespace orv

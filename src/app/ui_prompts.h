@@ -18,10 +18,14 @@ public:
   // A warning: caption "Pozor", warning icon, OK.
   virtual void warning(QWidget* parent, const QString& message);
 
-  // The platform's folder chooser with `title`, folders only; the chosen path, or "" when cancelled.
+  // The choosers are virtual so that tests can answer them without a platform dialog.
+  // The platform's folder chooser with `title`, modal over `owner`, file-system folders only, starting at
+  // the top of the file system; the chosen folder's path with native separators, or "" when cancelled.
   virtual QString browseForFolder(QWidget* owner, const QString& title);
-  // The platform's open-file dialog for teletext pages, starting from `initialName`; the chosen file's
-  // full path, or "" when cancelled.
+  // The platform's open-file dialog "Teletextová stránka" for teletext pages, modal over `owner`, starting
+  // from `initialName`: filters "*.pg" (selected) and "*.*", default suffix "pg", a typed name of a
+  // missing file accepted. The chosen file's full path with native separators, or "" when cancelled. The
+  // current directory is the same afterwards.
   virtual QString openPageFile(QWidget* owner, const QString& initialName);
 };
 

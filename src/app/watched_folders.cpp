@@ -1,22 +1,27 @@
 #include "app/watched_folders.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
+#include "app/add_sync_form.h"
 #include "app/qt_text.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
+#include "config/common.h"
 #include "jobs/list_view.h"
 
 namespace orv {
 
 namespace {
+constexpr int NewEntryText = 12;  // "Nová položka", a line that was never filled
 constexpr int RemoveQuestion = 13;
 }  // namespace
 
 TWatchedFolders::TWatchedFolders(TSyncPage* page, FolderListModel* folders, UiPrompts* prompts, QWidget* window)
     : QObject(window), m_page(page), m_folders(folders), m_prompts(prompts), m_window(window) {
-  // Only a mouse click shows a folder's entries; the keyboard moves the selection without it.
-  connect(page->PageView, &QAbstractItemView::clicked, this, [this] { PageViewClick(); });
+  // Only a mouse click shows a folder's entries, also one beside the rows; the keyboard moves the
+  // selection without it.
+  connect(page->PageView, &ReportListView::mouseClicked, this, [this] { PageViewClick(); });
   connect(page->AddPagesBtn, &QPushButton::clicked, this, [this] { AddPagesBtnClick(); });
   connect(page->ModifyPagesBtn, &QPushButton::clicked, this, [this] { ModifyPagesBtnClick(); });
   connect(page->DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
@@ -29,9 +34,58 @@ void TWatchedFolders::PageViewClick() {
   emit refreshButtons();
 }
 
-void TWatchedFolders::AddPagesBtnClick() { emit refreshButtons(); }
+void TWatchedFolders::AddPagesBtnClick() {
+  try {
+    TAddSyncCfgItemForm dialog(m_prompts, m_window);
+    if (dialog.exec() == QDialog::Accepted) {
+      const int row = m_folders->appendItem(TSyncCfgItem{});
+      m_page->PageView->selectRow(row);
+      StoreSyncDialog(dialog);
+    }
+  } catch (...) {
+    // The list keeps what it had, or the new row as far as it was filled.
+  }
+}
 
-void TWatchedFolders::ModifyPagesBtnClick() { emit refreshButtons(); }
+void TWatchedFolders::ModifyPagesBtnClick() {
+  const int row = m_page->PageView->selectedRow();
+  if (row >= 0) {
+    try {
+      TAddSyncCfgItemForm dialog(m_prompts, m_window);
+      const TSyncCfgItem& folder = m_folders->item(row);
+      dialog.SettingName->setText(fromCp(folder.Name));
+      dialog.FolderName->setText(fromCp(folder.WorkingDir));
+      QStringList lines;
+      for (const TSyncPages& entry : folder.PageEntries)
+        lines << TAddSyncCfgItemForm::entryLine(fromCp(entry.Pages), fromCp(entry.Mask));
+      dialog.setEntryLines(lines);
+      if (dialog.exec() == QDialog::Accepted) StoreSyncDialog(dialog);
+    } catch (...) {
+      // The row stays as it was, or as far as it was stored.
+    }
+  }
+  emit refreshButtons();
+}
+
+void TWatchedFolders::StoreSyncDialog(const TAddSyncCfgItemForm& dialog) {
+  const int row = m_page->PageView->selectedRow();
+  if (row < 0) return;
+  TSyncCfgItem folder;
+  folder.Name = toCp(dialog.SettingName->text());
+  folder.WorkingDir = toCp(dialog.FolderName->text());
+  const QString placeholder = qtext(NewEntryText);
+  for (const QString& line : dialog.entryLines()) {
+    if (line == placeholder) continue;
+    folder.PageEntries.push_back(
+        {toCp(TAddSyncCfgItemForm::linePages(line)), toCp(TAddSyncCfgItemForm::lineMask(line))});
+  }
+  m_folders->replaceItem(row, std::move(folder));
+
+  emit refreshButtons();
+  FitColumns(m_page->PageView);
+  FitColumns(m_page->PagesList, PagesListColumnFloor);
+  PageViewClick();
+}
 
 void TWatchedFolders::DelPagesBtnClick() {
   const int row = m_page->PageView->selectedRow();

@@ -6,11 +6,12 @@
 
 namespace orv {
 
+class TAddSyncCfgItemForm;
 class TSyncPage;
 class UiPrompts;
 
 // The watched folders of the "Synchronizer" page: the folder list, its buttons, and the entries of the
-// clicked folder beside it.
+// clicked folder beside it. A folder's row holds its entries; the dialog edits them as text lines.
 class TWatchedFolders : public QObject {
   Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
   void AddPagesBtnClick();
   void ModifyPagesBtnClick();
   void DelPagesBtnClick();
+  // The accepted dialog into the selected row.
+  void StoreSyncDialog(const TAddSyncCfgItemForm& dialog);
 
 signals:
   // UpdateListButtons of the whole window.

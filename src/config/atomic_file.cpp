@@ -1,5 +1,6 @@
 #include "config/atomic_file.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -63,6 +64,27 @@ mode_t newFileMode() {
 #endif
 
 }  // namespace
+
+bool readFileBytes(const std::string& path, std::string& content) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;  // a folder opens, but its "size" means nothing
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  content.clear();
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    content.resize(static_cast<std::size_t>(size));
+    content.resize(std::fread(content.data(), 1, content.size(), file));
+    // A file that grew meanwhile is read to its end; a folder fails here.
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
+    ok = !std::ferror(file);
+  }
+  std::fclose(file);
+  return ok;
+}
 
 void setSaveFaultInjector(SaveFaultInjector injector, void* context) {
   g_injector = injector;

@@ -5,6 +5,10 @@
 
 namespace orv {
 
+// The whole file into `content` (its buffer is reused). False, with `content` unspecified, when the file
+// is missing, is a folder, or cannot be read.
+bool readFileBytes(const std::string& path, std::string& content);
+
 // Writes `content` to a new temporary file in the folder of `path` and renames it over `path`, keeping the
 // permission bits of the file it replaces. A symbolic link at `path` is followed, so the file it names is
 // replaced. False on any failure; then `path` is untouched and no temporary file is left.

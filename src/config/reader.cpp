@@ -1,8 +1,8 @@
 #include "config/reader.h"
 
-#include <cstdio>
 
 #include "app/edit_lock.h"
+#include "config/atomic_file.h"
 #include "config/common.h"
 #include "config/file_format.h"
 #include "text/texts.h"
@@ -386,25 +386,7 @@ void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings*
     readSection(section, content, model, findings);
 }
 
-bool readConfigBytes(const std::string& path, std::string& content) {
-  // One read of the whole file straight into a buffer that the next pass reuses.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  content.clear();
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    content.resize(static_cast<std::size_t>(size));
-    content.resize(std::fread(content.data(), 1, content.size(), file));
-    // A file that grew meanwhile is read to its end.
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
-    ok = !std::ferror(file);
-  }
-  std::fclose(file);
-  return ok;
-}
+bool readConfigBytes(const std::string& path, std::string& content) { return readFileBytes(path, content); }
 
 bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
   if (path.empty() || !configFileExists(path)) return true;

@@ -1,1 +1,148 @@
-// placeholder
+#include "jobs/add_mftp_form.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app/qt_text.h"
+#include "app/spin_edit.h"
+#include "config/common.h"
+#include "jobs/add_imp_form.h"
+
+namespace orv {
+
+namespace {
+
+constexpr QSize DesignClientSize(402, 131);
+constexpr int FirstPage = 100;
+constexpr int LastPage = 899;
+constexpr int ShortestInterval = 1;
+constexpr int LongestInterval = 5000;
+
+QFrame* panel(const char* name, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QString::fromLatin1(name));
+  frame->setFrameShape(QFrame::Panel);
+  frame->setFrameShadow(QFrame::Raised);
+  return frame;
+}
+
+SpinEdit* spin(const char* name, int minValue, int maxValue, QWidget* parent) {
+  auto* edit = new SpinEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setBounds(minValue, maxValue);
+  edit->setSingleStep(1);
+  edit->setValue(minValue);
+  return edit;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+// A decimal whole number as a row holds it, or nothing.
+std::optional<int> rowNumber(const QString& text) {
+  const std::string bytes = toCp(text);
+  if (!IsWholeNumber(bytes)) return std::nullopt;
+  return std::stoi(std::string(trimLeftBlanks(bytes)));
+}
+
+}  // namespace
+
+TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("AddMftpCfgItemForm"));
+  setWindowTitle(QStringLiteral("Nastavení MFTP"));
+  setModal(true);
+  QFont designFont = font();
+  designFont.setPointSize(8);
+  setFont(designFont);
+
+  Panel1 = panel("Panel1", this);
+  SettingName = new QLineEdit(Panel1);
+  SettingName->setObjectName(QStringLiteral("SettingName"));
+  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), Panel1);
+  auto* nameRow = new QHBoxLayout(Panel1);
+  nameRow->addWidget(Label1);
+  nameRow->addWidget(SettingName, 1);
+
+  Panel2 = panel("Panel2", this);
+  PageNo = spin("PageNo", FirstPage, LastPage, Panel2);
+  Delay = spin("Delay", ShortestInterval, LongestInterval, Panel2);
+  Label2 = new QLabel(QStringLiteral("&Stránka"), Panel2);
+  Label2->setBuddy(PageNo);
+  Label3 = new UnboundAccelLabel(QStringLiteral("&Interval"), Panel2);
+  auto* numbers = new QHBoxLayout(Panel2);
+  numbers->addWidget(Label2);
+  numbers->addWidget(PageNo, 1);
+  numbers->addSpacing(24);
+  numbers->addWidget(Label3);
+  numbers->addWidget(Delay, 1);
+  // "Stránka" lines up with the name's caption above it.
+  const int captionWidth = std::max(Label1->sizeHint().width(), Label2->sizeHint().width());
+  Label1->setMinimumWidth(captionWidth);
+  Label2->setMinimumWidth(captionWidth);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label3->setObjectName(QStringLiteral("Label3"));
+
+  Button7 = button(QStringLiteral("Zavřít"), "Button7", this);
+  Button6 = button(QStringLiteral("Storno"), "Button6", this);
+  Button7->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button7);
+  buttons->addWidget(Button6);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Panel1);
+  layout->addWidget(Panel2);
+  layout->addStretch();
+  layout->addLayout(buttons);
+
+  QWidget* order[] = {SettingName, PageNo, Delay, Button7, Button6};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  SettingName->setFocus();
+
+  connect(SettingName, &QLineEdit::textChanged, this, [this] { SettingNameChange(); });
+  connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
+
+  setFixedSize(sizeHint().expandedTo(DesignClientSize));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  UpdateMftpAccept();
+}
+
+void TAddMftpCfgItemForm::LoadMftpDialog(const QString& name, const QString& pageText, const QString& intervalText) {
+  SettingName->setText(name);
+  PageNo->setValue(rowNumber(pageText).value_or(DefaultPage));
+  Delay->setValue(rowNumber(intervalText).value_or(DefaultInterval));
+}
+
+TMftpCfgItem TAddMftpCfgItemForm::job() const { return {toCp(SettingName->text()), PageNo->value(), Delay->value()}; }
+
+void TAddMftpCfgItemForm::UpdateMftpAccept() { Button7->setEnabled(!SettingName->text().isEmpty()); }
+
+void TAddMftpCfgItemForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TAddMftpCfgItemForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+}  // namespace orv

@@ -1,5 +1,6 @@
 #include "jobs/choosers.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "app/ui_prompts.h"
@@ -14,11 +15,24 @@ QString lowerAsciiPath(const QString& path) {
 }
 
 QString ChooseFolder(UiPrompts& prompts, QWidget* owner) {
-  return lowerAsciiPath(prompts.browseForFolder(owner, QStringLiteral("Vyberte adresář:")));
+  // The browser belongs to the dialog whose "Procházet" was pressed, which is the active window then.
+  if (!owner) owner = QApplication::activeWindow();
+  try {
+    return lowerAsciiPath(prompts.browseForFolder(owner, QStringLiteral("Vyberte adresář:")));
+  } catch (...) {
+    // A chooser that fails is a chooser that chose nothing; the caller keeps its field.
+    return {};
+  }
 }
 
 void ChoosePageFile(UiPrompts& prompts, QWidget* owner, QLineEdit* field) {
-  const QString chosen = prompts.openPageFile(owner, field->text());
+  if (!owner) owner = field->window();
+  QString chosen;
+  try {
+    chosen = prompts.openPageFile(owner, field->text());
+  } catch (...) {
+    return;  // reported nowhere; the field keeps its text
+  }
   if (!chosen.isEmpty()) field->setText(lowerAsciiPath(chosen));
 }
 

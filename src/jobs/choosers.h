@@ -13,8 +13,9 @@ class UiPrompts;
 // their case, as the service expects.
 QString lowerAsciiPath(const QString& path);
 
-// The folder chooser titled "Vyberte adresář:", owned by the dialog that asked. The chosen folder in
-// lower case, or "" when the user cancelled; callers leave their field alone on "".
+// The folder chooser titled "Vyberte adresář:", owned by the dialog that asked (`owner`; the active
+// window when none is given). The chosen folder in lower case, or "" when the user cancelled or anything
+// failed; callers leave their field alone on "".
 QString ChooseFolder(UiPrompts& prompts, QWidget* owner);
 
 // The page-file chooser on a field: it starts from the field's text, and on OK the field gets the chosen

@@ -78,7 +78,7 @@ JobListPage::JobListPage(JobKind kind, ItemListModel* model, UiPrompts* prompts,
   connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { ModifyBtnClick(); });
 
   if (kind == JobKind::Timer) {
-    connect(m_list, &QAbstractItemView::clicked, this, &JobListPage::refreshButtons);
+    connect(m_list, &ReportListView::mouseClicked, this, &JobListPage::refreshButtons);
   } else {
     auto refresh = [this] { emit refreshButtons(); };
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, refresh);

@@ -1,6 +1,7 @@
 #include "jobs/list_view.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace orv {
@@ -28,8 +29,12 @@ int ReportListView::selectedRow() const {
 
 void ReportListView::selectRow(int row) {
   if (!model() || row < 0 || row >= model()->rowCount()) return;
+  // Selecting an added or copied row leaves the list where the user had scrolled it.
+  const bool autoScrolling = hasAutoScroll();
+  setAutoScroll(false);
   selectionModel()->setCurrentIndex(model()->index(row, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  setAutoScroll(autoScrolling);
 }
 
 void ReportListView::clearSelectedRow() {
@@ -43,6 +48,12 @@ bool ReportListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     emit editingStarted(index.row());
   }
   return editing;
+}
+
+void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
+  const bool left = event->button() == Qt::LeftButton;
+  QTreeView::mouseReleaseEvent(event);
+  if (left) emit mouseClicked();
 }
 
 void FitColumns(ReportListView* list, int floor) {

@@ -21,10 +21,14 @@ public:
 
 signals:
   void editingStarted(int row);
+  // A left click anywhere in the list, rows or the space beside them, once the list has updated its
+  // selection for it (Qt's clicked() fires on rows only).
+  void mouseClicked();
 
 protected:
   // PageViewEditing: bring the list to its left edge, so that the edit box over the name is in view.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // Each shown column as wide as its widest text plus "WW" in the list's font, and never under 50 pixels:

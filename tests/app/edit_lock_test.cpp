@@ -32,7 +32,7 @@ mode_t setMode(const std::string& path, mode_t mode) {
 }
 
 std::string octal(mode_t mode) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
   return text;
 }

@@ -1,0 +1,607 @@
+// The timer job dialog "Nastavení časovače" with its real field editor: both run modally and are driven
+// with real clicks, keys, accelerators and focus moves.
+#include "timer/add_timer_form.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <deque>
+
+#include "app/spin_edit.h"
+#include "app/ui_prompts.h"
+#include "gui/timer_support.h"
+#include "test_support.h"
+#include "timer/timer_cmd_form.h"
+
+using orv::SpinEdit;
+using orv::TAddTimerCfgItemForm;
+using orv::TTimerCommandForm;
+using orv::test::cp;
+using namespace orv::timertest;
+
+namespace {
+
+const QString Any = QStringLiteral("Kdykoliv");
+
+// Answers the page-file chooser from a queue ("" is Cancel) and records what it was asked.
+class QueuedPrompts : public orv::UiPrompts {
+public:
+  std::deque<QString> Files;
+  QStringList InitialNames;
+  QList<QWidget*> Owners;
+  QString openPageFile(QWidget* owner, const QString& initialName) override {
+    Owners << owner;
+    InitialNames << initialName;
+    if (Files.empty()) return {};
+    QString next = Files.front();
+    Files.pop_front();
+    return next;
+  }
+};
+
+QStringList fieldTexts(const TAddTimerCfgItemForm& d) {
+  return {d.Minute->text(), d.Hour->text(), d.WeekDay->text(), d.Day->text(), d.Month->text()};
+}
+
+QStringList expressions(const TAddTimerCfgItemForm& d) {
+  QStringList list;
+  for (const std::string& e : d.FieldExprs()) list << QString::fromStdString(e);
+  return list;
+}
+
+// "Upravit" in the job dialog; `inEditor` runs in the field editor and must end it.
+void pressUpravit(TAddTimerCfgItemForm* d, std::function<void(TTimerCommandForm*)> inEditor) {
+  whenShown<TTimerCommandForm>(std::move(inEditor));
+  QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
+  QVERIFY(reactivate(d));
+}
+
+// The field editor's bounds and "Opakovaně" as the user finds them.
+struct EditorState {
+  int Min = -1, Max = -1;
+  bool RepeatOffered = false;
+};
+EditorState stateOf(TTimerCommandForm* e) {
+  return {e->ConcreteSpin->MinValue(), e->ConcreteSpin->MaxValue(), e->RepeatelyBtn->isEnabled()};
+}
+
+// The dialog shown and active outside a modal run, for checks that need no result.
+struct Shown {
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm dialog{&prompts};
+  Shown() {
+    dialog.ResetSchedule();
+    dialog.show();
+    dialog.activateWindow();
+  }
+  bool ready() { return QTest::qWaitForWindowActive(&dialog); }
+  ~Shown() {
+    while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+  }
+};
+
+}  // namespace
+
+class AddTimerFormTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() { cancelPending(); }
+  void formHasTheControlsCaptionsAndLayout();
+  void tabOrderAndLabelAccelerators();
+  void newJobShowsKdykolivCopyAndZavritNeedsTheFields();
+  void deleteNeedsNoTarget();
+  void upravitBeforeAnyFieldFocusEditsTheMinutes();
+  void eachFieldFocusGivesItsBoundsAndRepeatRule_data();
+  void eachFieldFocusGivesItsBoundsAndRepeatRule();
+  void upravitMovesBesideTheCurrentField();
+  void upravitTwiceKeepsTheFieldsBounds();
+  void tabToUpravitMakesTheMonthsCurrent();
+  void hourFiveGivesTheScheduleTextWithOnlyTheHour();
+  void cancelledEditorLeavesTheField();
+  void weekdayRepeatOpensInRepeatAndComesBackUnchanged();
+  void loadScheduleShowsTheFieldsOfTheText();
+  void expressionNotInComposedFormStaysUntilOpenedAndAccepted();
+  void prochazetChoosesPageFilesInLowerCase();
+  void zavritAndStornoEndTheDialog();
+  void oneFieldEditorForTheDialogsLife();
+};
+
+void AddTimerFormTest::formHasTheControlsCaptionsAndLayout() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  QCOMPARE(d.windowTitle(), QStringLiteral("Nastavení časovače"));
+  QCOMPARE(d.GroupBox1->title(), QStringLiteral(" Nastavení činnosti "));
+  QCOMPARE(d.GroupBox2->title(), QStringLiteral(" Nastavení časovače "));
+  for (const char* name : {"Button1", "Button2"})
+    QCOMPARE(d.findChild<QPushButton*>(QString::fromLatin1(name))->text(), QStringLiteral("Procházet"));
+  QCOMPARE(d.SetTimeBtn->text(), QStringLiteral("Upravit"));
+  QCOMPARE(d.Button7->text(), QStringLiteral("Zavřít"));
+  QCOMPARE(d.Button6->text(), QStringLiteral("Storno"));
+  QVERIFY(d.Button7->isDefault());
+  QCOMPARE(d.Action->count(), 3);
+  QCOMPARE(d.Action->itemText(0), QStringLiteral("Zkopírovat"));
+  QCOMPARE(d.Action->itemText(1), QStringLiteral("Vymazat"));
+  QCOMPARE(d.Action->itemText(2), QStringLiteral("Přesunout"));
+  QVERIFY(!d.Action->isEditable());
+  for (const char* name : {"SettingName", "SourceName", "TargetName"}) {
+    auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY2(edit && !edit->isReadOnly(), name);
+    QCOMPARE(edit->maxLength(), 32767);  // no limit of the dialog's own
+  }
+  for (const char* name : {"Minute", "Hour", "WeekDay", "Day", "Month"}) {
+    auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY2(edit && edit->isReadOnly() && !edit->hasFrame(), name);
+  }
+  // The fields from top to bottom, with the name and action panels lowered.
+  for (int f = 2; f <= 5; ++f) QVERIFY(d.fieldEdit(f)->y() > d.fieldEdit(f - 1)->y());
+  QCOMPARE(d.NamePanel->frameShadow(), QFrame::Sunken);
+  QCOMPARE(d.ActionPanel->frameShadow(), QFrame::Sunken);
+  QVERIFY(d.NamePanel->isAncestorOf(d.SettingName));
+  for (QWidget* w :
+       {static_cast<QWidget*>(d.Action), static_cast<QWidget*>(d.SourceName), static_cast<QWidget*>(d.Button1),
+        static_cast<QWidget*>(d.TargetName), static_cast<QWidget*>(d.Button2)})
+    QVERIFY(d.ActionPanel->isAncestorOf(w));
+
+  // Fixed size, and nothing cut off or outside the dialog.
+  QCOMPARE(d.minimumSize(), d.maximumSize());
+  for (QWidget* w : d.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&d) || w->isWindow()) continue;
+    const QRect inDialog(w->mapTo(&d, QPoint(0, 0)), w->size());
+    QVERIFY2(d.rect().contains(inDialog), qPrintable(w->objectName()));
+    if (auto* label = qobject_cast<QLabel*>(w))
+      QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    if (auto* button = qobject_cast<QPushButton*>(w))
+      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+  }
+  // "Upravit" does not cover a field edit.
+  for (QLineEdit* edit : {d.Minute, d.Hour, d.WeekDay, d.Day, d.Month})
+    QVERIFY(!edit->geometry().intersects(d.SetTimeBtn->geometry()));
+}
+
+void AddTimerFormTest::tabOrderAndLabelAccelerators() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  const QList<QWidget*> expected = {d.SettingName, d.Action,     d.SourceName, d.Button1, d.TargetName,
+                                    d.Button2,     d.Minute,     d.Hour,       d.WeekDay, d.Day,
+                                    d.Month,       d.SetTimeBtn, d.Button7,    d.Button6};
+  // Walked with the Tab key from the name; "Zavřít" is disabled for a new job and is passed over.
+  d.SettingName->setFocus(Qt::OtherFocusReason);
+  QList<QWidget*> walked{QApplication::focusWidget()};
+  for (int i = 0; i < expected.size() - 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  QList<QWidget*> enabledOrder = expected;
+  enabledOrder.removeAll(d.Button7);
+  QCOMPARE(walked, enabledOrder);
+  QList<QWidget*> chain;
+  for (QWidget* w : tabChain(d.SettingName))
+    if (expected.contains(w)) chain << w;
+  QCOMPARE(chain, expected);
+
+  // Each label's accelerator moves the focus to its field; a schedule field entered so becomes current.
+  const std::pair<Qt::Key, QWidget*> accelerators[] = {
+      {Qt::Key_N, d.SettingName}, {Qt::Key_A, d.Action}, {Qt::Key_Z, d.SourceName},
+      {Qt::Key_C, d.TargetName},  {Qt::Key_M, d.Minute}, {Qt::Key_H, d.Hour},
+      {Qt::Key_D, d.WeekDay},     {Qt::Key_Y, d.Day},    {Qt::Key_S, d.Month}};
+  for (const auto& [key, field] : accelerators) {
+    d.Button6->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&d, key, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->isReadOnly()) QCOMPARE(d.CurrentEdit(), edit);
+  }
+}
+
+void AddTimerFormTest::newJobShowsKdykolivCopyAndZavritNeedsTheFields() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  QCOMPARE(fieldTexts(d), QStringList(5, Any));
+  QCOMPARE(expressions(d), QStringList(5, QStringLiteral("*")));
+  QCOMPARE(d.Action->currentText(), QStringLiteral("Zkopírovat"));
+  QCOMPARE(d.CurrentField(), 1);
+  QCOMPARE(d.CurrentEdit(), d.Minute);
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.SettingName, QStringLiteral("Archiv"));
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.SourceName, QStringLiteral("/srv/a"));
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.TargetName, QStringLiteral("/srv/b"));
+  QVERIFY(d.Button7->isEnabled());
+  // Move needs the target as copy does.
+  d.Action->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(d.Action, Qt::Key_Down);
+  QTest::keyClick(d.Action, Qt::Key_Down);
+  QCOMPARE(d.Action->currentIndex(), 2);
+  QVERIFY(d.Button7->isEnabled());
+  retype(d.TargetName, QString());
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.TargetName, QStringLiteral("/srv/b"));
+  // Emptying the name or the source disables again; blanks are text.
+  retype(d.SettingName, QString());
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.SettingName, QStringLiteral(" "));
+  QVERIFY(d.Button7->isEnabled());
+  retype(d.SourceName, QString());
+  QVERIFY(!d.Button7->isEnabled());
+  retype(d.SourceName, QStringLiteral("  "));
+  QVERIFY(d.Button7->isEnabled());
+  // An empty field edit keeps it disabled (only a loaded row could leave one empty).
+  d.Day->setText(QString());
+  QVERIFY(!d.Button7->isEnabled());
+  d.ResetSchedule();
+  QVERIFY(d.Button7->isEnabled());
+}
+
+void AddTimerFormTest::deleteNeedsNoTarget() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  retype(d.SettingName, QStringLiteral("Úklid"));
+  retype(d.SourceName, QStringLiteral("/srv/tmp"));
+  QVERIFY(!d.Button7->isEnabled());
+  d.Action->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(d.Action, Qt::Key_Down);
+  QCOMPARE(d.Action->currentText(), QStringLiteral("Vymazat"));
+  QVERIFY(d.Button7->isEnabled());
+  QTest::keyClick(d.Action, Qt::Key_Up);
+  QCOMPARE(d.Action->currentText(), QStringLiteral("Zkopírovat"));
+  QVERIFY(!d.Button7->isEnabled());
+}
+
+void AddTimerFormTest::upravitBeforeAnyFieldFocusEditsTheMinutes() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  EditorState seen;
+  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    pressUpravit(dlg, [&](TTimerCommandForm* e) {
+      seen = stateOf(e);
+      QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
+      retype(e->ConcreteSpin, QStringLiteral("75"));
+      QTest::mouseClick(e->Button7, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(seen.Min, 0);
+  QCOMPARE(seen.Max, 59);
+  QVERIFY(seen.RepeatOffered);
+  QCOMPARE(d.Minute->text(), QStringLiteral("Když nastane: 59"));
+  QCOMPARE(expressions(d), (QStringList{"59", "*", "*", "*", "*"}));
+}
+
+void AddTimerFormTest::eachFieldFocusGivesItsBoundsAndRepeatRule_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<int>("lo");
+  QTest::addColumn<int>("hi");
+  QTest::addColumn<bool>("repeat");
+  QTest::newRow("minutes") << "Minute" << 1 << 0 << 59 << true;
+  QTest::newRow("hours") << "Hour" << 2 << 0 << 23 << true;
+  QTest::newRow("weekdays") << "WeekDay" << 3 << 1 << 7 << false;
+  QTest::newRow("days") << "Day" << 4 << 1 << 31 << true;
+  QTest::newRow("months") << "Month" << 5 << 1 << 12 << true;
+}
+
+void AddTimerFormTest::eachFieldFocusGivesItsBoundsAndRepeatRule() {
+  QFETCH(QString, field);
+  QFETCH(int, number);
+  QFETCH(int, lo);
+  QFETCH(int, hi);
+  QFETCH(bool, repeat);
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  EditorState seen;
+  QString endShown;
+  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    // Coming from the weekdays field, whose rule must not stick.
+    QTest::mouseClick(dlg->WeekDay, Qt::LeftButton);
+    QTest::mouseClick(dlg->findChild<QLineEdit*>(field), Qt::LeftButton);
+    pressUpravit(dlg, [&](TTimerCommandForm* e) {
+      seen = stateOf(e);
+      endShown = shownText(e->EndValue);
+      for (SpinEdit* spin : {e->RepeatSpin, e->StartValue, e->EndValue}) {
+        QCOMPARE(spin->MinValue(), lo);
+        QCOMPARE(spin->MaxValue(), hi);
+      }
+      QTest::mouseClick(e->Button6, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(d.CurrentField(), number);
+  QCOMPARE(d.CurrentEdit()->objectName(), field);
+  QCOMPARE(seen.Min, lo);
+  QCOMPARE(seen.Max, hi);
+  QCOMPARE(seen.RepeatOffered, repeat);
+  QCOMPARE(endShown, QString::number(hi));
+}
+
+void AddTimerFormTest::upravitMovesBesideTheCurrentField() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  for (QLineEdit* edit : {d.Month, d.Hour, d.Day, d.Minute, d.WeekDay}) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(d.SetTimeBtn->y(), edit->y() - 2);
+    QVERIFY(d.SetTimeBtn->x() > edit->geometry().right());
+  }
+  // Moving the focus elsewhere keeps the current field and the button's place.
+  QTest::mouseClick(d.SettingName, Qt::LeftButton);
+  QCOMPARE(d.CurrentEdit(), d.WeekDay);
+  QCOMPARE(d.SetTimeBtn->y(), d.WeekDay->y() - 2);
+}
+
+void AddTimerFormTest::upravitTwiceKeepsTheFieldsBounds() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  QList<EditorState> seen;
+  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    QTest::mouseClick(dlg->Day, Qt::LeftButton);
+    pressUpravit(dlg, [&](TTimerCommandForm* e) {
+      seen << stateOf(e);
+      QTest::mouseClick(e->Button6, Qt::LeftButton);
+    });
+    // The job dialog is active again, with the focus on "Upravit": no field was entered.
+    pressUpravit(dlg, [&](TTimerCommandForm* e) {
+      seen << stateOf(e);
+      QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
+      retype(e->ConcreteSpin, QStringLiteral("40"));
+      QTest::mouseClick(e->Button7, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(seen.size(), 2);
+  for (const EditorState& state : seen) {
+    QCOMPARE(state.Min, 1);
+    QCOMPARE(state.Max, 31);
+  }
+  QCOMPARE(d.Day->text(), QStringLiteral("Když nastane: 31"));
+  QCOMPARE(d.CurrentField(), 4);
+}
+
+void AddTimerFormTest::tabToUpravitMakesTheMonthsCurrent() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  QTest::mouseClick(d.Hour, Qt::LeftButton);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.SetTimeBtn));
+  QCOMPARE(d.CurrentEdit(), d.Month);
+  QCOMPARE(d.CurrentField(), 5);
+  QCOMPARE(d.fieldEditor()->ConcreteSpin->MaxValue(), 12);
+  // Shift+Tab back into the fields enters them the other way round.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(d.CurrentEdit(), d.Day);
+  QCOMPARE(d.fieldEditor()->ConcreteSpin->MaxValue(), 31);
+}
+
+void AddTimerFormTest::hourFiveGivesTheScheduleTextWithOnlyTheHour() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+    retype(dlg->SettingName, QStringLiteral("Ranní"));
+    retype(dlg->SourceName, QStringLiteral("/srv/a"));
+    retype(dlg->TargetName, QStringLiteral("/srv/b"));
+    QTest::mouseClick(dlg->Hour, Qt::LeftButton);
+    pressUpravit(dlg, [](TTimerCommandForm* e) {
+      QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
+      retype(e->ConcreteSpin, QStringLiteral("5"));
+      QTest::mouseClick(e->Button7, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Button7, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Accepted));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(fieldTexts(d), (QStringList{Any, QStringLiteral("Když nastane: 5"), Any, Any, Any}));
+  QCOMPARE(d.scheduleText(), std::string("* 5 * * *"));
+}
+
+void AddTimerFormTest::cancelledEditorLeavesTheField() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  d.LoadSchedule("0 */2 * 1,15 *");
+  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+    QTest::mouseClick(dlg->Day, Qt::LeftButton);
+    pressUpravit(dlg, [](TTimerCommandForm* e) {
+      QTest::mouseClick(e->UnNecessaryBtn, Qt::LeftButton);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(d.Day->text(), QStringLiteral("Když nastane: 1,15"));
+  QCOMPARE(d.scheduleText(), std::string("0 */2 * 1,15 *"));
+}
+
+void AddTimerFormTest::weekdayRepeatOpensInRepeatAndComesBackUnchanged() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  d.LoadSchedule("* * */2 * *");
+  bool offered = true;
+  bool repeatChecked = false;
+  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    QTest::mouseClick(dlg->WeekDay, Qt::LeftButton);
+    pressUpravit(dlg, [&](TTimerCommandForm* e) {
+      offered = e->RepeatelyBtn->isEnabled();
+      repeatChecked = e->RepeatelyBtn->isChecked();
+      QTest::mouseClick(e->Button7, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(!watchdog.fired);
+  QVERIFY(!offered);
+  QVERIFY(repeatChecked);
+  QCOMPARE(d.WeekDay->text(), QStringLiteral("Každých: 2"));
+  QCOMPARE(d.FieldExprs()[2], std::string("*/2"));
+}
+
+void AddTimerFormTest::loadScheduleShowsTheFieldsOfTheText() {
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  d.LoadSchedule("0 */2 * 1,15 *");
+  QCOMPARE(fieldTexts(d), (QStringList{QStringLiteral("Když nastane: 0"), QStringLiteral("Každých: 2"), Any,
+                                       QStringLiteral("Když nastane: 1,15"), Any}));
+  QCOMPARE(d.scheduleText(), std::string("0 */2 * 1,15 *"));
+  // An empty text changes nothing.
+  d.LoadSchedule("");
+  QCOMPARE(d.scheduleText(), std::string("0 */2 * 1,15 *"));
+  // Invalid or missing expressions show "Kdykoliv" and are kept as they are.
+  d.LoadSchedule("a 5 1,,2");
+  QCOMPARE(fieldTexts(d), (QStringList{Any, QStringLiteral("Když nastane: 5"), Any, Any, Any}));
+  QCOMPARE(expressions(d), (QStringList{"a", "5", "1,,2", "", ""}));
+  // The fields show the expressions as stored, numbers outside the bounds included.
+  d.LoadSchedule(cp("75 x/5 20-10 5-5 12"));
+  QCOMPARE(fieldTexts(d), (QStringList{QStringLiteral("Když nastane: 75"), QStringLiteral("Každých: 5"),
+                                       QStringLiteral("Když nastane: 20-10"), QStringLiteral("Když nastane: 5-5"),
+                                       QStringLiteral("Když nastane: 12")}));
+  d.ResetSchedule();
+  QCOMPARE(d.scheduleText(), std::string("* * * * *"));
+}
+
+void AddTimerFormTest::expressionNotInComposedFormStaysUntilOpenedAndAccepted() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  d.LoadSchedule("x/5 * * * *");
+  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+    retype(dlg->SettingName, QStringLiteral("Jiné jméno"));
+    QTest::mouseClick(dlg->Button7, Qt::LeftButton);
+  });
+  d.SourceName->setText(QStringLiteral("/a"));
+  d.TargetName->setText(QStringLiteral("/b"));
+  QCOMPARE(d.exec(), int(QDialog::Accepted));
+  QCOMPARE(d.scheduleText(), std::string("x/5 * * * *"));
+
+  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+    QTest::mouseClick(dlg->Minute, Qt::LeftButton);
+    pressUpravit(dlg, [](TTimerCommandForm* e) { QTest::mouseClick(e->Button7, Qt::LeftButton); });
+    QTest::mouseClick(dlg->Button7, Qt::LeftButton);
+  });
+  QCOMPARE(d.exec(), int(QDialog::Accepted));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(d.scheduleText(), std::string("*/5 * * * *"));
+  QCOMPARE(d.Minute->text(), QStringLiteral("Každých: 5"));
+}
+
+void AddTimerFormTest::prochazetChoosesPageFilesInLowerCase() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  retype(d.SettingName, QStringLiteral("Stránky"));
+  retype(d.SourceName, QStringLiteral("*.pg"));
+  s.prompts.Files = {QStringLiteral("/Data/ČÁST/P100.PG"), QString(), QStringLiteral("/Pages/Out/P200.PG")};
+  QTest::mouseClick(d.Button1, Qt::LeftButton);
+  QCOMPARE(d.SourceName->text(), QStringLiteral("/data/ČÁst/p100.pg"));
+  QVERIFY(!d.Button7->isEnabled());
+  // Cancel leaves the field as it was, here empty.
+  QTest::mouseClick(d.Button2, Qt::LeftButton);
+  QCOMPARE(d.TargetName->text(), QString());
+  QTest::mouseClick(d.Button2, Qt::LeftButton);
+  QCOMPARE(d.TargetName->text(), QStringLiteral("/pages/out/p200.pg"));
+  QVERIFY(d.Button7->isEnabled());
+  // The chooser started from each field's text, over the job dialog.
+  QCOMPARE(s.prompts.InitialNames, (QStringList{QStringLiteral("*.pg"), QString(), QString()}));
+  for (QWidget* owner : s.prompts.Owners) QCOMPARE(owner, static_cast<QWidget*>(&d));
+}
+
+void AddTimerFormTest::zavritAndStornoEndTheDialog() {
+  Watchdog watchdog;
+  QueuedPrompts prompts;
+  const std::function<void(TAddTimerCfgItemForm*)> endings[] = {
+      [](TAddTimerCfgItemForm* dlg) { QTest::mouseClick(dlg->Button6, Qt::LeftButton); },
+      [](TAddTimerCfgItemForm*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+      [](TAddTimerCfgItemForm* dlg) { dlg->close(); },
+      [](TAddTimerCfgItemForm* dlg) {
+        // Enter in a field presses the default button.
+        dlg->SourceName->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(dlg->SourceName, Qt::Key_Return);
+      },
+  };
+  const int results[] = {QDialog::Rejected, QDialog::Rejected, QDialog::Rejected, QDialog::Accepted};
+  for (int i = 0; i < 4; ++i) {
+    TAddTimerCfgItemForm d(&prompts);
+    d.ResetSchedule();
+    d.SettingName->setText(QStringLiteral("a"));
+    d.SourceName->setText(QStringLiteral("b"));
+    d.TargetName->setText(QStringLiteral("c"));
+    whenShown<TAddTimerCfgItemForm>(endings[i]);
+    QCOMPARE(d.exec(), results[i]);
+  }
+  // With "Zavřít" disabled, Enter does not end the dialog.
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  bool stillOpen = false;
+  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    dlg->SettingName->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(dlg->SettingName, Qt::Key_Return);
+    stillOpen = dlg->isVisible();
+    dlg->reject();
+  });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+  QVERIFY(stillOpen);
+  QVERIFY(!watchdog.fired);
+}
+
+void AddTimerFormTest::oneFieldEditorForTheDialogsLife() {
+  Watchdog watchdog;
+  QPointer<TTimerCommandForm> editor;
+  QList<TTimerCommandForm*> opened;
+  {
+    QueuedPrompts prompts;
+    TAddTimerCfgItemForm d(&prompts);
+    d.ResetSchedule();
+    editor = d.fieldEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->parent(), &d);
+    whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+      for (QLineEdit* field : {dlg->Minute, dlg->WeekDay, dlg->Minute}) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        pressUpravit(dlg, [&](TTimerCommandForm* e) {
+          opened << e;
+          QTest::mouseClick(e->Button6, Qt::LeftButton);
+        });
+      }
+      QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+    });
+    QCOMPARE(d.exec(), int(QDialog::Rejected));
+    QCOMPARE(opened.size(), 3);
+    for (TTimerCommandForm* e : opened) QCOMPARE(e, editor.data());
+    // The weekdays rule was lifted again by the minutes field.
+    QVERIFY(editor->RepeatelyBtn->isEnabled());
+  }
+  QVERIFY(editor.isNull());  // destroyed with the job dialog
+  QVERIFY(!watchdog.fired);
+}
+
+QTEST_MAIN(AddTimerFormTest)
+#include "add_timer_form_test.moc"

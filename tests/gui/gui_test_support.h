@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAbstractItemView;
+class QCheckBox;
+class QLineEdit;
+class QModelIndex;
+class QTimer;
+class QWidget;
+
+namespace orv {
+class TOrvCfgMainForm;
+}
+
+namespace orv::guitest {
+
+// Texts the user reads in the message boxes, spelled out here (not taken from the text table) so that a
+// wrong table entry shows up in the window's tests too.
+extern const QString ErrorCaption;      // "ORV konfigurace"
+extern const QString CaptionWarning;    // text 14 "Pozor"
+extern const QString RemoveQuestion;    // text 13
+extern const QString InvalidValues;     // text 15
+extern const QString LockedNotice;      // text 16
+extern const QString EmptyLogQuestion;  // text 44
+extern const QString WriteFailed;       // text 45
+
+// Code page 1250 bytes to the text a view shows (the other way: orv::test::cp).
+QString shown(std::string_view cp1250);
+
+// What the user saw in one message box.
+struct SeenBox {
+  QString Text;
+  QString Title;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons Buttons;
+  QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+  QWidget* FocusWhenShown = nullptr;  // the parent window's focus widget as the box came up
+  QString Note;                       // whatever the test's probe recorded as the box came up
+};
+
+// Answers the real message boxes: polls QApplication::activeModalWidget() while it lives, and for every
+// QMessageBox that comes up records what it shows, runs the probe, and clicks the next queued answer (or
+// the last one when the queue has run dry). Escape as an answer presses the Esc key on the box instead.
+class BoxAnswerer : public QObject {
+public:
+  explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
+  BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers);
+  ~BoxAnswerer() override;
+
+  // Runs as each box comes up, before it is answered; its result goes into SeenBox::Note.
+  void setProbe(std::function<QString()> probe) { m_probe = std::move(probe); }
+
+  const QList<SeenBox>& seen() const { return m_seen; }
+  int count() const { return static_cast<int>(m_seen.size()); }
+  // Waits until `n` boxes have been answered (and closed).
+  [[nodiscard]] bool waitForCount(int n, int timeoutMs = 5000) const;
+
+private:
+  void poll();
+
+  std::vector<QMessageBox::StandardButton> m_answers;
+  std::size_t m_next = 0;
+  QList<SeenBox> m_seen;
+  QPointer<QMessageBox> m_answering;
+  std::function<QString()> m_probe;
+  QTimer* m_timer = nullptr;
+};
+
+// A temporary folder that is the current directory while the workspace lives (the status files are looked
+// for there); the previous current directory comes back at the end.
+class Workspace {
+public:
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  bool isValid() const { return m_dir.isValid(); }
+  QString path() const { return m_dir.path(); }
+  std::string file(std::string_view name) const;  // full path, as the core takes it
+  // The folder as the executable's folder for the window: with its trailing separator.
+  std::string executableDir() const { return file(""); }
+
+  void write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+  // Copies tests/data/`dataName` in as `name`.
+  void copyData(std::string_view dataName, std::string_view name = "orv.cfg") const;
+  // The edit lock is the owner's write bit.
+  void setReadOnly(std::string_view name, bool readOnly) const;
+  bool isReadOnly(std::string_view name) const;
+
+private:
+  QTemporaryDir m_dir;
+  QString m_previous;
+};
+
+// The main window on the given folder as its executable's folder and the given command line.
+std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir,
+                                          const std::vector<std::string>& arguments = {});
+// Shows the window and waits until its activation step has run.
+[[nodiscard]] bool showAndActivate(TOrvCfgMainForm& form);
+
+template <typename T>
+T* child(QObject& parent, const char* name) {
+  return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Types `text` into the widget key by key; also characters outside ASCII, which QTest::keyClicks cannot spell.
+void typeText(QWidget* widget, const QString& text);
+// The user replaces a field's whole text by typing: focus, select all, type.
+void typeInto(QLineEdit* edit, const QString& text);
+// A left click on a check box's indicator, as the user ticks or unticks it.
+void clickCheckBox(QCheckBox* box);
+// A left click in the middle of a row's cell of a list.
+void clickRow(QAbstractItemView* list, int row, int column = 0);
+// All the texts of one row, column by column.
+QStringList rowTexts(const QAbstractItemView* list, int row);
+// The hidden sub-items of a row (orv::SubItemsRole).
+QStringList subItems(const QAbstractItemView* list, int row);
+// The whole file with header line 6 (the time of writing) blanked out, for comparing two writes.
+QByteArray withoutTime(const std::string& bytes);
+
+}  // namespace orv::guitest

@@ -1,0 +1,263 @@
+// The spin edit under the dialogs' number fields: bounds, reading, change events and focus loss, driven
+// with real keys, arrows and focus moves.
+#include "app/spin_edit.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using orv::SpinEdit;
+
+namespace {
+
+QLineEdit* editorOf(SpinEdit* spin) { return spin->findChild<QLineEdit*>(); }
+
+// A spin edit and a second field to move the focus to, in a shown and active window.
+struct Window {
+  QWidget widget;
+  SpinEdit* spin = new SpinEdit(&widget);
+  QLineEdit* other = new QLineEdit(&widget);
+
+  Window() {
+    auto* layout = new QVBoxLayout(&widget);
+    layout->addWidget(spin);
+    layout->addWidget(other);
+    widget.show();
+    widget.activateWindow();
+  }
+  bool ready() { return QTest::qWaitForWindowActive(&widget); }
+
+  // The user replaces the whole text: focus, select all, type (nothing typed empties it).
+  void type(const QString& text) {
+    spin->setFocus(Qt::TabFocusReason);
+    spin->selectAll();
+    if (text.isEmpty())
+      QTest::keyClick(spin, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(spin, text);
+  }
+  void leave() {
+    QTest::keyClick(spin, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+  }
+};
+
+}  // namespace
+
+class SpinEditTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void createdAtZeroAndUnbounded();
+  void settingBringsTheValueIntoTheBounds_data();
+  void settingBringsTheValueIntoTheBounds();
+  void textThatIsNoNumberReadsAsMinValue();
+  void changeFollowsEveryTextChangeButNotTheValueShownAgain();
+  void changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore();
+  void arrowsStepWithinTheBounds();
+  void focusLossBringsTheTypedValueIntoTheBounds();
+  void enterLeavesHalfTypedTextForTheDefaultButton();
+  void wheelTurnsOnlyWithFocus();
+};
+
+void SpinEditTest::createdAtZeroAndUnbounded() {
+  SpinEdit spin;
+  QCOMPARE(spin.value(), 0);
+  QCOMPARE(spin.MinValue(), 0);
+  QCOMPARE(spin.MaxValue(), 0);
+  QCOMPARE(editorOf(&spin)->text(), QStringLiteral("0"));
+  spin.setValue(-123456);
+  QCOMPARE(spin.value(), -123456);
+  spin.setValue(2147483647);
+  QCOMPARE(editorOf(&spin)->text(), QStringLiteral("2147483647"));
+}
+
+void SpinEditTest::settingBringsTheValueIntoTheBounds_data() {
+  QTest::addColumn<int>("minValue");
+  QTest::addColumn<int>("maxValue");
+  QTest::addColumn<int>("set");
+  QTest::addColumn<int>("shown");
+  QTest::newRow("inside") << 0 << 59 << 30 << 30;
+  QTest::newRow("above") << 0 << 59 << 75 << 59;
+  QTest::newRow("below") << 1 << 7 << 0 << 1;
+  QTest::newRow("negative below") << 1 << 31 << -3 << 1;
+  QTest::newRow("on the upper bound") << 1 << 12 << 12 << 12;
+  QTest::newRow("equal bounds: any value") << 5 << 5 << 99 << 99;
+  QTest::newRow("equal bounds: below too") << 5 << 5 << -7 << -7;
+}
+
+void SpinEditTest::settingBringsTheValueIntoTheBounds() {
+  QFETCH(int, minValue);
+  QFETCH(int, maxValue);
+  QFETCH(int, set);
+  QFETCH(int, shown);
+  SpinEdit spin;
+  spin.setMinValue(minValue);
+  spin.setMaxValue(maxValue);
+  spin.setValue(set);
+  QCOMPARE(spin.value(), shown);
+  QCOMPARE(editorOf(&spin)->text(), QString::number(shown));
+}
+
+void SpinEditTest::textThatIsNoNumberReadsAsMinValue() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(3, 40);
+  w.spin->setValue(20);
+  w.type(QString());
+  QCOMPARE(editorOf(w.spin)->text(), QString());
+  QCOMPARE(w.spin->value(), 3);
+  w.type(QStringLiteral("-"));
+  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("-"));
+  QCOMPARE(w.spin->value(), 3);
+  // A typed number is read as it stands while the field has the focus, bounds or not.
+  w.type(QStringLiteral("75"));
+  QCOMPARE(w.spin->value(), 75);
+  w.type(QStringLiteral("-2"));
+  QCOMPARE(w.spin->value(), -2);
+}
+
+void SpinEditTest::changeFollowsEveryTextChangeButNotTheValueShownAgain() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(0, 59);
+  w.spin->setValue(10);
+  QSignalSpy changes(w.spin, &SpinEdit::Change);
+
+  w.spin->setValue(10);  // shown already
+  QCOMPARE(changes.count(), 0);
+  w.spin->setValue(80);  // 59
+  QCOMPARE(changes.count(), 1);
+  w.spin->setValue(70);  // 59 again
+  QCOMPARE(changes.count(), 1);
+
+  // Typing: every keystroke that changes the text is a change, including ones that do not change the
+  // number ("5" -> "05") and ones that leave no number at all.
+  changes.clear();
+  w.type(QStringLiteral("5"));  // the selection is replaced by "5"
+  QCOMPARE(changes.count(), 1);
+  QTest::keyClick(w.spin, Qt::Key_Home);
+  QTest::keyClicks(w.spin, QStringLiteral("0"));
+  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("05"));
+  QCOMPARE(changes.count(), 2);
+  w.spin->selectAll();
+  QTest::keyClick(w.spin, Qt::Key_Backspace);
+  QCOMPARE(changes.count(), 3);
+  QCOMPARE(w.spin->value(), 0);
+}
+
+void SpinEditTest::changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(1, 31);
+  w.spin->setValue(7);
+  w.type(QString());
+  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  // The box's own number is still 7; the text is empty, so 7 is a change of the text.
+  w.spin->setValue(7);
+  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("7"));
+  QCOMPARE(changes.count(), 1);
+}
+
+void SpinEditTest::arrowsStepWithinTheBounds() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(0, 23);
+  w.spin->setValue(22);
+  w.spin->setFocus();
+  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  QTest::keyClick(w.spin, Qt::Key_Up);
+  QCOMPARE(w.spin->value(), 23);
+  QCOMPARE(changes.count(), 1);
+  QTest::keyClick(w.spin, Qt::Key_Up);  // stays at the upper bound: no change
+  QCOMPARE(w.spin->value(), 23);
+  QCOMPARE(changes.count(), 1);
+  // From a typed value outside the bounds, a step lands inside them.
+  w.type(QStringLiteral("40"));
+  QTest::keyClick(w.spin, Qt::Key_Down);
+  QCOMPARE(w.spin->value(), 23);
+  // From an emptied text, a step starts at MinValue.
+  w.type(QString());
+  QTest::keyClick(w.spin, Qt::Key_Up);
+  QCOMPARE(w.spin->value(), 1);
+}
+
+void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds() {
+  struct Case {
+    int Min, Max;
+    QString Typed;
+    QString After;
+  };
+  const Case cases[] = {
+      {0, 59, QStringLiteral("75"), QStringLiteral("59")},
+      {1, 7, QStringLiteral("0"), QStringLiteral("1")},
+      {1, 12, QString(), QStringLiteral("1")},  // no number: MinValue, not the previous number
+      {1, 12, QStringLiteral("-"), QStringLiteral("1")},
+      {0, 59, QStringLiteral("30"), QStringLiteral("30")},
+      {0, 0, QStringLiteral("1000"), QStringLiteral("1000")},  // unbounded
+  };
+  for (const Case& c : cases) {
+    Window w;
+    QVERIFY(w.ready());
+    w.spin->setBounds(c.Min, c.Max);
+    w.spin->setValue(5);
+    w.type(c.Typed);
+    QSignalSpy changes(w.spin, &SpinEdit::Change);
+    w.leave();
+    QCOMPARE(editorOf(w.spin)->text(), c.After);
+    QCOMPARE(w.spin->value(), c.After.toInt());
+    // One change when the text had to move, none when it was already right.
+    QCOMPARE(changes.count(), c.Typed == c.After ? 0 : 1);
+  }
+}
+
+void SpinEditTest::enterLeavesHalfTypedTextForTheDefaultButton() {
+  QDialog dialog;
+  auto* spin = new SpinEdit(&dialog);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setDefault(true);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(spin);
+  layout->addWidget(ok);
+  spin->setBounds(2, 9);
+  spin->setValue(6);
+  int seenValue = -1;
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    seenValue = spin->value();
+    dialog.accept();
+  });
+  QTimer::singleShot(0, &dialog, [&] {
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QTest::keyClick(spin, Qt::Key_Return);
+  });
+  QTimer::singleShot(3000, &dialog, &QDialog::reject);
+  QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+  QCOMPARE(seenValue, 2);
+}
+
+void SpinEditTest::wheelTurnsOnlyWithFocus() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(0, 59);
+  w.spin->setValue(10);
+  w.other->setFocus();
+  const QPoint at = w.spin->rect().center();
+  QWheelEvent up(at, w.spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                 false);
+  QApplication::sendEvent(w.spin, &up);
+  QCOMPARE(w.spin->value(), 10);
+  w.spin->setFocus();
+  QWheelEvent again(at, w.spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w.spin, &again);
+  QCOMPARE(w.spin->value(), 11);
+}
+
+QTEST_MAIN(SpinEditTest)
+#include "spin_edit_test.moc"

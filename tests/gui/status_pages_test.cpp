@@ -1,0 +1,258 @@
+// The last five pages: the service's status files and its error log as the window shows them, emptying
+// the error log, and the error-log limit that belongs to the main settings.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app/main_form.h"
+#include "gui/gui_test_support.h"
+#include "test_support.h"
+
+using namespace orv;
+using namespace orv::guitest;
+using orv::test::cp;
+using orv::test::crlf;
+
+namespace {
+
+const char* const ViewNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft", "Error_Log"};
+const char* const FileNames[] = {"status.syn", "status.tim", "status.imp", "status.mft", "error.log"};
+
+QString viewText(TOrvCfgMainForm& form, const char* name) { return child<QPlainTextEdit>(form, name)->toPlainText(); }
+
+// What a view shows for a file: its text, with CR LF as line breaks.
+QString shownFile(const std::string& bytes) {
+  return shown(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws) {
+  auto form = makeForm(ws.executableDir());
+  if (!showAndActivate(*form)) return nullptr;
+  return form;
+}
+
+void showErrorLogPage(TOrvCfgMainForm& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
+
+const std::string PlainLog = cp(
+    crlf({"12.03.2001 08:15:02\tChyba při čtení souboru C:\\ORV\\P100.PG", "12.03.2001 08:16:40\tSíť nedostupná  "}));
+
+}  // namespace
+
+class StatusPagesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void noFilesEmptyViews();
+  void filesShownWhole();
+  void filesLookedForInCurrentDirectory();
+  void richTextErrorLog();
+  void emptyErrorLogAsksFirst_data();
+  void emptyErrorLogAsksFirst();
+  void emptyMissingErrorLog();
+  void emptyReadOnlyErrorLog();
+  void emptyErrorLogInViewOnlyEditor();
+  void errorLogLimitSavedFromField();
+};
+
+void StatusPagesTest::noFilesEmptyViews() {
+  Workspace ws;
+  BoxAnswerer boxes;
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QTest::qWait(20);
+  QCOMPARE(boxes.count(), 0);
+  for (const char* name : ViewNames) {
+    auto* view = child<QPlainTextEdit>(*form, name);
+    QVERIFY2(view, name);
+    QVERIFY2(view->toPlainText().isEmpty(), name);
+    QVERIFY2(view->isReadOnly(), name);
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+  }
+  QCOMPARE(child<QSpinBox>(*form, "ErrorLogLimitSpin")->value(), 0);
+  QVERIFY(!ws.exists("error.log"));
+}
+
+void StatusPagesTest::filesShownWhole() {
+  Workspace ws;
+  std::vector<std::string> contents;
+  for (const char* name : FileNames) {
+    contents.push_back(cp(
+        crlf({std::string("Soubor ") + name + ": běží", "\tŘádek s tabulátorem a mezerami   ", "", "Poslední řádek"})));
+    ws.write(name, contents.back());
+  }
+  contents.back() = PlainLog;
+  ws.write("error.log", PlainLog);
+  // A status file that cannot be read as a file: its view stays empty, the others are filled.
+  QVERIFY(QFile::remove(QString::fromStdString(ws.file("status.imp"))));
+  QVERIFY(QDir(ws.path()).mkdir(QStringLiteral("status.imp")));
+
+  BoxAnswerer boxes;
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  for (std::size_t i = 0; i < std::size(ViewNames); ++i) {
+    const QString expected = i == 2 ? QString() : shownFile(contents[i]);
+    QCOMPARE(viewText(*form, ViewNames[i]), expected);
+  }
+  QCOMPARE(boxes.count(), 0);
+
+  // Read once, at the first activation: later changes of the files are not shown.
+  ws.write("status.syn", "changed\r\n");
+  form->FormActivate();
+  QTest::qWait(20);
+  QCOMPARE(viewText(*form, "Status_Syn"), shownFile(contents[0]));
+}
+
+void StatusPagesTest::filesLookedForInCurrentDirectory() {
+  Workspace ws;
+  QVERIFY(QDir(ws.path()).mkdir(QStringLiteral("exe")));
+  ws.write("exe/status.tim", "beside the executable\r\n");
+  ws.write("exe/error.log", "beside the executable\r\n");
+  ws.write("status.tim", "in the current directory\r\n");
+  auto form = makeForm(ws.file("exe/"));
+  QVERIFY(showAndActivate(*form));
+  QCOMPARE(viewText(*form, "Status_Tim"), QStringLiteral("in the current directory\n"));
+  QCOMPARE(viewText(*form, "Error_Log"), QString());
+}
+
+void StatusPagesTest::richTextErrorLog() {
+  Workspace ws;
+  ws.copyData("gui_error_log.rtf", "error.log");
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QCOMPARE(viewText(*form, "Error_Log"),
+           QStringLiteral("12.03.2001 08:15:02\tChyba při čtení souboru\nStránka 150, počet pokusů: 3"));
+}
+
+void StatusPagesTest::emptyErrorLogAsksFirst_data() {
+  QTest::addColumn<int>("answer");
+  QTest::newRow("No") << static_cast<int>(QMessageBox::No);
+  QTest::newRow("Cancel") << static_cast<int>(QMessageBox::Cancel);
+  QTest::newRow("Esc") << static_cast<int>(QMessageBox::Escape);
+  QTest::newRow("Yes") << static_cast<int>(QMessageBox::Yes);
+}
+
+void StatusPagesTest::emptyErrorLogAsksFirst() {
+  QFETCH(int, answer);
+  const bool empties = answer == QMessageBox::Yes;
+  Workspace ws;
+  ws.write("error.log", PlainLog);
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  showErrorLogPage(*form);
+  QCOMPARE(viewText(*form, "Error_Log"), shownFile(PlainLog));
+
+  BoxAnswerer boxes(static_cast<QMessageBox::StandardButton>(answer));
+  auto* button = child<QPushButton>(*form, "DelErrorLogBtn");
+  QCOMPARE(button->text(), QStringLiteral("Vymazat"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(boxes.waitForCount(1));
+  QCOMPARE(boxes.count(), 1);
+  const SeenBox box = boxes.seen().first();
+  QCOMPARE(box.Text, EmptyLogQuestion);
+  QCOMPARE(box.Title, CaptionWarning);
+  QCOMPARE(box.Icon, QMessageBox::Question);
+  QCOMPARE(box.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  QCOMPARE(box.DefaultButton, QMessageBox::No);
+
+  QCOMPARE(viewText(*form, "Error_Log"), empties ? QString() : shownFile(PlainLog));
+  QVERIFY(ws.exists("error.log"));
+  QCOMPARE(QByteArray::fromStdString(ws.read("error.log")),
+           empties ? QByteArray() : QByteArray::fromStdString(PlainLog));
+}
+
+void StatusPagesTest::emptyMissingErrorLog() {
+  Workspace ws;
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  showErrorLogPage(*form);
+  BoxAnswerer boxes(QMessageBox::Yes);
+  QTest::mouseClick(child<QPushButton>(*form, "DelErrorLogBtn"), Qt::LeftButton);
+  QCOMPARE(boxes.count(), 1);  // the question only, no error
+  QVERIFY(ws.exists("error.log"));
+  QCOMPARE(ws.read("error.log"), std::string());
+}
+
+void StatusPagesTest::emptyReadOnlyErrorLog() {
+  Workspace ws;
+  ws.write("error.log", PlainLog);
+  ws.setReadOnly("error.log", true);  // refused even where this process could write it (tests run as root)
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  showErrorLogPage(*form);
+  BoxAnswerer boxes(QMessageBox::Yes);
+  QTest::mouseClick(child<QPushButton>(*form, "DelErrorLogBtn"), Qt::LeftButton);
+  QVERIFY(boxes.waitForCount(2));
+  QCOMPARE(boxes.count(), 2);
+  const SeenBox error = boxes.seen().last();
+  QCOMPARE(error.Text, WriteFailed);
+  QCOMPARE(error.Title, ErrorCaption);
+  QCOMPARE(error.Icon, QMessageBox::Critical);
+  QCOMPARE(error.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+  QCOMPARE(viewText(*form, "Error_Log"), QString());
+  QCOMPARE(QByteArray::fromStdString(ws.read("error.log")), QByteArray::fromStdString(PlainLog));
+  QVERIFY(ws.isReadOnly("error.log"));
+  QVERIFY(form->isVisible());
+}
+
+void StatusPagesTest::emptyErrorLogInViewOnlyEditor() {
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  ws.setReadOnly("orv.cfg", true);
+  ws.write("error.log", PlainLog);
+  BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes});  // the locked notice, then the question
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QVERIFY(boxes.waitForCount(1));
+  QVERIFY(!form->editable());
+  showErrorLogPage(*form);
+  auto* button = child<QPushButton>(*form, "DelErrorLogBtn");
+  QVERIFY(button->isEnabled());
+  QVERIFY(child<QSpinBox>(*form, "ErrorLogLimitSpin")->isEnabled());
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(boxes.count(), 2);
+  QCOMPARE(boxes.seen().last().Text, EmptyLogQuestion);
+  QCOMPARE(ws.read("error.log"), std::string());
+  QVERIFY(ws.isReadOnly("orv.cfg"));
+}
+
+void StatusPagesTest::errorLogLimitSavedFromField() {
+  struct Case {
+    const char* Stored;
+    const char* Typed;  // nullptr: saved without touching the field
+    int Shown;
+    const char* Saved;
+  };
+  const Case cases[] = {{"5000", nullptr, 1024, "1024"},
+                        {"-20", nullptr, 0, "0"},
+                        {"150", "300", 150, "300"},
+                        {"150", "2000", 150, "1024"}};
+  for (const Case& c : cases) {
+    Workspace ws;
+    ws.write("orv.cfg",
+             cp(crlf({"[SYNC_START]", "[MAIN]", std::string("ERROR LOG LIMIT=") + c.Stored, "[END]", "[SYNC_END]"})));
+    auto form = startEditor(ws);
+    QVERIFY(form);
+    auto* limit = child<QSpinBox>(*form, "ErrorLogLimitSpin");
+    QCOMPARE(limit->value(), c.Shown);
+    if (c.Typed) {
+      showErrorLogPage(*form);
+      limit->setFocus();
+      limit->selectAll();
+      QTest::keyClicks(limit, QString::fromLatin1(c.Typed));
+    }
+    BoxAnswerer boxes;
+    QTest::mouseClick(child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    QVERIFY2(!form->isVisible(), c.Stored);
+    QCOMPARE(boxes.count(), 0);
+    const QByteArray saved = QByteArray::fromStdString(ws.read("orv.cfg"));
+    QVERIFY2(saved.contains(QByteArray("\r\nERROR LOG LIMIT=") + c.Saved + "\r\n"), c.Stored);
+  }
+}
+
+QTEST_MAIN(StatusPagesTest)
+#include "status_pages_test.moc"

@@ -1,0 +1,110 @@
+#pragma once
+
+// Test helpers for the watched folders, their dialog and the choosers (header only).
+
+#include <QApplication>
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/ui_prompts.h"
+
+namespace orv::guitest {
+
+// The choosers answered from queues, without a platform dialog: the test seam of the editor's prompts.
+// The message boxes stay the real ones (answered with a BoxAnswerer). An empty queue answers "", which
+// is what a cancelled chooser gives.
+class QueuedPrompts : public UiPrompts {
+public:
+  struct Call {
+    QWidget* Owner = nullptr;
+    QString Argument;  // the folder chooser's title, or the page-file chooser's initial name
+  };
+
+  QString browseForFolder(QWidget* owner, const QString& title) override {
+    folderCalls.append({owner, title});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+  }
+  QString openPageFile(QWidget* owner, const QString& initialName) override {
+    fileCalls.append({owner, initialName});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  }
+
+  QStringList folderAnswers;
+  QStringList fileAnswers;
+  QList<Call> folderCalls;
+  QList<Call> fileCalls;
+};
+
+// The current directory for a while; the one before comes back at the end, also when a check failed.
+class CurrentDirGuard {
+public:
+  explicit CurrentDirGuard(const QString& to) : m_previous(QDir::currentPath()) { m_moved = QDir::setCurrent(to); }
+  ~CurrentDirGuard() { QDir::setCurrent(m_previous); }
+  CurrentDirGuard(const CurrentDirGuard&) = delete;
+  CurrentDirGuard& operator=(const CurrentDirGuard&) = delete;
+  bool moved() const { return m_moved; }
+
+private:
+  QString m_previous;
+  bool m_moved = false;
+};
+
+// Types `text` into the focused `widget` key by key; letters outside ASCII (a Czech keyboard's) come as
+// key events that carry their text.
+inline void typeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128)
+      QTest::keyClick(widget, static_cast<char>(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+// Acts once on the first modal window of type T that comes up: polls QApplication::activeModalWidget()
+// from the event loop, so that it also works while the code under test sits in exec(). The action runs
+// from a timer; what it opens in turn (a message box) needs its own answerer. An action that does not
+// close the window (a failed check returns early) leaves it to be cancelled here, so nothing hangs.
+template <typename T>
+class ModalDriver : public QObject {
+public:
+  explicit ModalDriver(std::function<void(T*)> act) : m_act(std::move(act)) {
+    m_timer = new QTimer(this);
+    m_timer->setInterval(5);
+    QObject::connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
+    m_timer->start();
+  }
+
+  bool ran() const { return m_ran; }
+  bool leftOpen() const { return m_leftOpen; }
+  // Waits until the action has run and no modal window is left.
+  [[nodiscard]] bool waitDone(int timeoutMs = 10000) const {
+    return QTest::qWaitFor([this] { return m_ran && !QApplication::activeModalWidget(); }, timeoutMs);
+  }
+
+private:
+  void poll() {
+    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!window || !window->isVisible()) return;
+    m_timer->stop();
+    m_ran = true;
+    QPointer<T> guard(window);
+    m_act(window);
+    if (guard && guard->isVisible()) {
+      m_leftOpen = true;
+      guard->reject();
+    }
+  }
+
+  std::function<void(T*)> m_act;
+  QTimer* m_timer = nullptr;
+  bool m_ran = false;
+  bool m_leftOpen = false;
+};
+
+}  // namespace orv::guitest
