@@ -1,6 +1,5 @@
 #include "app/add_sync_form.h"
 
-#include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -18,6 +17,7 @@
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
+#include "app/widget_parts.h"
 #include "config/common.h"
 #include "jobs/choosers.h"
 
@@ -44,7 +44,6 @@ QString trimBlanksQ(const QString& s) {
 std::optional<int> numberIn(const QString& chars) { return StrToInt(toCp(chars)); }
 
 // A page-file path for the file system: the field shows Unicode, the file system takes its own bytes.
-std::string fileSystemPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -176,11 +175,9 @@ void TAddSyncCfgItemForm::buildForm() {
   UpDateBtn = new QPushButton(QStringLiteral("Upravit přístupová práva"), Panel2);
   UpDateBtn->setObjectName(QStringLiteral("UpDateBtn"));
 
-  Button7 = new QPushButton(QStringLiteral("Zavřít"), this);
-  Button7->setObjectName(QStringLiteral("Button7"));
-  Button7->setDefault(true);
-  Button6 = new QPushButton(QStringLiteral("Storno"), this);
-  Button6->setObjectName(QStringLiteral("Button6"));
+  const CloseButtons closeButtons = makeCloseButtons(this);
+  Button7 = closeButtons.Accept;
+  Button6 = closeButtons.Cancel;
 
   // Layout, top to bottom.
   auto* folderRow = new QHBoxLayout;
@@ -224,11 +221,6 @@ void TAddSyncCfgItemForm::buildForm() {
   editor->addLayout(updateRow);
   keepRoomWhenHidden(Panel2);
 
-  auto* closeRow = new QHBoxLayout;
-  closeRow->addStretch();
-  closeRow->addWidget(Button7);
-  closeRow->addWidget(Button6);
-
   auto* form = new QVBoxLayout(this);
   form->addWidget(nameLabel);
   form->addWidget(SettingName);
@@ -238,12 +230,11 @@ void TAddSyncCfgItemForm::buildForm() {
   form->addWidget(listTitle);
   form->addLayout(listRow, 1);
   form->addWidget(Panel2);
-  form->addLayout(closeRow);
+  form->addLayout(closeButtons.Row);
 
   // Tab order: name, folder, list, editor, "Zavřít", "Storno".
-  QWidget* order[] = {SettingName,  FolderName, Button1, PagesList, AddPagesBtn, DelPagesBtn, OnePage, RangePages,
-                      OnePageValue, FromPage,   ToPage,  UpDateBtn, MaskName,    Button2,     Button7, Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  chainTabOrder({SettingName, FolderName, Button1, PagesList, AddPagesBtn, DelPagesBtn, OnePage, RangePages,
+                 OnePageValue, FromPage, ToPage, UpDateBtn, MaskName, Button2, Button7, Button6});
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -261,7 +252,6 @@ void TAddSyncCfgItemForm::buildForm() {
   });
   connect(PagesList, &QAbstractItemView::clicked, this, [this] { PagesListClick(); });
   connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 
   // Fixed border, room for every caption with the platform's fonts, at least the design size.
   Panel2->hide();

@@ -1,7 +1,6 @@
 #include "jobs/add_imp_form.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 
 #include "app/file_queries.h"
 #include "app/qt_text.h"
+#include "app/widget_parts.h"
 #include "jobs/choosers.h"
 
 namespace orv {
@@ -48,20 +48,11 @@ QLineEdit* field(const char* name, QWidget* parent) {
   return edit;
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 QLabel* boundLabel(const QString& text, QWidget* buddy, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(buddy);
   return label;
 }
-
-// The file system takes paths in its own encoding, not in the code page of the configuration.
-std::string nativePath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace
 
@@ -90,9 +81,9 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
   Label2 = boundLabel(QStringLiteral("&Zdroj"), SourceName, Panel2);
   Label3 = boundLabel(QStringLiteral("&Cíl"), TargetName, Panel2);
   Label4 = boundLabel(QStringLiteral("&Maska"), MaskName, Panel2);
-  Button1 = button(QStringLiteral("Procházet"), "Button1", Panel2);
-  Button2 = button(QStringLiteral("Procházet"), "Button2", Panel2);
-  Button3 = button(QStringLiteral("Procházet"), "Button3", Panel2);
+  Button1 = named<QPushButton>("Button1", QStringLiteral("Procházet"), Panel2);
+  Button2 = named<QPushButton>("Button2", QStringLiteral("Procházet"), Panel2);
+  Button3 = named<QPushButton>("Button3", QStringLiteral("Procházet"), Panel2);
   auto* grid = new QGridLayout(Panel2);
   grid->setColumnStretch(1, 1);
   grid->addWidget(Label2, 0, 0);
@@ -113,22 +104,17 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
     labels[i]->setMinimumWidth(captionWidth);
   }
 
-  Button7 = button(QStringLiteral("Zavřít"), "Button7", this);
-  Button6 = button(QStringLiteral("Storno"), "Button6", this);
-  Button7->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Button7);
-  buttons->addWidget(Button6);
+  const CloseButtons buttons = makeCloseButtons(this);
+  Button7 = buttons.Accept;
+  Button6 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel1);
   layout->addWidget(Panel2);
   layout->addStretch();
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
-  QWidget* order[] = {SettingName, SourceName, Button1, TargetName, Button2, MaskName, Button3, Button7, Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  chainTabOrder({SettingName, SourceName, Button1, TargetName, Button2, MaskName, Button3, Button7, Button6});
   SettingName->setFocus();
 
   for (QLineEdit* edit : {SettingName, SourceName, TargetName, MaskName})
@@ -137,7 +123,6 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 
   // One size, big enough for the captions in the platform's fonts, never under the design size.
   setFixedSize(sizeHint().expandedTo(DesignClientSize));
@@ -159,9 +144,9 @@ TImpCfgItem TAddImpCfgItemForm::job() const {
 
 void TAddImpCfgItemForm::UpdateImportAccept() {
   // In this order, so that the file system is asked only as far as needed.
-  const bool acceptable = !SettingName->text().isEmpty() && folderExists(nativePath(SourceName->text())) &&
-                          folderExists(nativePath(TargetName->text())) &&
-                          (MaskName->text().isEmpty() || maskFindsFile(nativePath(MaskName->text())));
+  const bool acceptable = !SettingName->text().isEmpty() && folderExists(fileSystemPath(SourceName->text())) &&
+                          folderExists(fileSystemPath(TargetName->text())) &&
+                          (MaskName->text().isEmpty() || maskFindsFile(fileSystemPath(MaskName->text())));
   Button7->setEnabled(acceptable);
 }
 

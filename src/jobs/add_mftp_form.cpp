@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/qt_text.h"
+#include "app/widget_parts.h"
 #include "app/spin_edit.h"
 #include "config/common.h"
 #include "jobs/add_imp_form.h"
@@ -42,12 +43,6 @@ SpinEdit* spin(const char* name, int minValue, int maxValue, QWidget* parent) {
   edit->setSingleStep(1);
   edit->setValue(minValue);
   return edit;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
 }
 
 // A decimal whole number as a row holds it, or nothing.
@@ -97,27 +92,21 @@ TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
   Label2->setObjectName(QStringLiteral("Label2"));
   Label3->setObjectName(QStringLiteral("Label3"));
 
-  Button7 = button(QStringLiteral("Zavřít"), "Button7", this);
-  Button6 = button(QStringLiteral("Storno"), "Button6", this);
-  Button7->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Button7);
-  buttons->addWidget(Button6);
+  const CloseButtons buttons = makeCloseButtons(this);
+  Button7 = buttons.Accept;
+  Button6 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel1);
   layout->addWidget(Panel2);
   layout->addStretch();
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
-  QWidget* order[] = {SettingName, PageNo, Delay, Button7, Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  chainTabOrder({SettingName, PageNo, Delay, Button7, Button6});
   SettingName->setFocus();
 
   connect(SettingName, &QLineEdit::textChanged, this, [this] { SettingNameChange(); });
   connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(sizeHint().expandedTo(DesignClientSize));
   if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/qt_text.h"
+#include "app/widget_parts.h"
 #include "jobs/choosers.h"
 #include "timer/timer_cmd_form.h"
 
@@ -34,18 +35,6 @@ QLabel* buddyLabel(const QString& text, const char* name, QWidget* buddy, QWidge
   label->setObjectName(QString::fromLatin1(name));
   label->setBuddy(buddy);
   return label;
-}
-
-QLineEdit* makeEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
-
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 QFrame* loweredPanel(const char* name, QWidget* parent) {
@@ -88,7 +77,6 @@ TAddTimerCfgItemForm::TAddTimerCfgItemForm(UiPrompts* prompts, QWidget* parent) 
   connect(Button1, &QPushButton::clicked, this, &TAddTimerCfgItemForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TAddTimerCfgItemForm::Button2Click);
   connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
   layout()->activate();
   placeSetTimeBtn();
 }
@@ -100,7 +88,7 @@ void TAddTimerCfgItemForm::buildForm() {
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
   NamePanel = loweredPanel("NamePanel", GroupBox1);
-  SettingName = makeEdit("SettingName", NamePanel);
+  SettingName = named<QLineEdit>("SettingName", NamePanel);
   SettingName->setMinimumWidth(EditMinimumWidth);
   NameLbl = buddyLabel(QStringLiteral("&Název"), "NameLbl", SettingName, NamePanel);
 
@@ -109,14 +97,14 @@ void TAddTimerCfgItemForm::buildForm() {
   Action->setObjectName(QStringLiteral("Action"));
   Action->setEditable(false);
   ActionLbl = buddyLabel(QStringLiteral("&Akce"), "ActionLbl", Action, ActionPanel);
-  SourceName = makeEdit("SourceName", ActionPanel);
+  SourceName = named<QLineEdit>("SourceName", ActionPanel);
   SourceName->setMinimumWidth(EditMinimumWidth);
   SourceLbl = buddyLabel(QStringLiteral("&Zdroj"), "SourceLbl", SourceName, ActionPanel);
-  Button1 = makeButton(QStringLiteral("Procházet"), "Button1", ActionPanel);
-  TargetName = makeEdit("TargetName", ActionPanel);
+  Button1 = named<QPushButton>("Button1", QStringLiteral("Procházet"), ActionPanel);
+  TargetName = named<QLineEdit>("TargetName", ActionPanel);
   TargetName->setMinimumWidth(EditMinimumWidth);
   TargetLbl = buddyLabel(QStringLiteral("&Cíl"), "TargetLbl", TargetName, ActionPanel);
-  Button2 = makeButton(QStringLiteral("Procházet"), "Button2", ActionPanel);
+  Button2 = named<QPushButton>("Button2", QStringLiteral("Procházet"), ActionPanel);
 
   // The labels of both panels share one width, so that the fields line up.
   int labelWidth = 0;
@@ -149,11 +137,11 @@ void TAddTimerCfgItemForm::buildForm() {
   static const char* const LabelNames[] = {"MinuteLbl", "HourLbl", "WeekDayLbl", "DayLbl", "MonthLbl"};
   const QString captions[] = {QStringLiteral("&Minuty"), QStringLiteral("&Hodiny"), QStringLiteral("&Dny týdne"),
                               QStringLiteral("Dn&y"), QStringLiteral("Mě&síce")};
-  SetTimeBtn = makeButton(QStringLiteral("Upravit"), "SetTimeBtn", GroupBox2);
+  SetTimeBtn = named<QPushButton>("SetTimeBtn", QStringLiteral("Upravit"), GroupBox2);
   auto* fields = new QGridLayout(GroupBox2);
   fields->setVerticalSpacing(3);
   for (std::size_t i = 0; i < m_fieldEdits.size(); ++i) {
-    QLineEdit* edit = makeEdit(EditNames[i], GroupBox2);
+    QLineEdit* edit = named<QLineEdit>(EditNames[i], GroupBox2);
     // Shown, never typed: "Upravit" composes the field.
     edit->setReadOnly(true);
     edit->setFrame(false);
@@ -174,23 +162,18 @@ void TAddTimerCfgItemForm::buildForm() {
   Month = m_fieldEdits[4];
   SetTimeBtn->resize(SetTimeBtn->sizeHint());
 
-  Button7 = makeButton(QStringLiteral("Zavřít"), "Button7", this);
-  Button7->setDefault(true);
-  Button6 = makeButton(QStringLiteral("Storno"), "Button6", this);
+  const CloseButtons buttons = makeCloseButtons(this);
+  Button7 = buttons.Accept;
+  Button6 = buttons.Cancel;
   for (QPushButton* b : {Button7, Button6}) b->setMinimumSize(75, 25);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Button7);
-  buttons->addWidget(Button6);
 
   auto* form = new QVBoxLayout(this);
   form->addWidget(GroupBox1);
   form->addWidget(GroupBox2);
-  form->addLayout(buttons);
+  form->addLayout(buttons.Row);
 
-  QWidget* order[] = {SettingName, Action,  SourceName, Button1, TargetName, Button2, Minute,
-                      Hour,        WeekDay, Day,        Month,   SetTimeBtn, Button7, Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  chainTabOrder({SettingName, Action, SourceName, Button1, TargetName, Button2, Minute, Hour, WeekDay, Day, Month,
+                 SetTimeBtn, Button7, Button6});
 
   setFixedSize(sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -16,6 +16,7 @@
 
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
+#include "app/widget_parts.h"
 #include "config/common.h"
 #include "timer/schedule.h"
 
@@ -49,30 +50,6 @@ SpinEdit* makeSpin(const char* name, QWidget* parent) {
   return spin;
 }
 
-QRadioButton* makeRadio(const QString& text, const char* name, QWidget* parent) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
-QGroupBox* makeGroup(const QString& title, const char* name, QWidget* parent) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QString::fromLatin1(name));
-  return group;
-}
-
-QLabel* makeLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 }  // namespace
 
 TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
@@ -104,7 +81,6 @@ TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
   connect(PutOutBtn, &QPushButton::clicked, this, &TTimerCommandForm::PutOutBtnClick);
   connect(ListValues, &QListWidget::itemSelectionChanged, this, &TTimerCommandForm::ListValuesClick);
   connect(Button7, &QPushButton::clicked, this, &TTimerCommandForm::Button7Click);
-  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 
   // Created in mode one value, with the mode areas shown accordingly.
   ConcreteBtn->setChecked(true);
@@ -112,11 +88,11 @@ TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TTimerCommandForm::buildForm() {
-  RadioButtons = makeGroup(QStringLiteral(" Typ příkazu "), "RadioButtons", this);
-  UnNecessaryBtn = makeRadio(QStringLiteral("Kdykoliv"), "UnNecessaryBtn", RadioButtons);
-  ConcreteBtn = makeRadio(QStringLiteral("Jeden termín"), "ConcreteBtn", RadioButtons);
-  RepeatelyBtn = makeRadio(QStringLiteral("Opakovaně"), "RepeatelyBtn", RadioButtons);
-  ManyValuesBtn = makeRadio(QStringLiteral("Více termínů"), "ManyValuesBtn", RadioButtons);
+  RadioButtons = named<QGroupBox>("RadioButtons", QStringLiteral(" Typ příkazu "), this);
+  UnNecessaryBtn = named<QRadioButton>("UnNecessaryBtn", QStringLiteral("Kdykoliv"), RadioButtons);
+  ConcreteBtn = named<QRadioButton>("ConcreteBtn", QStringLiteral("Jeden termín"), RadioButtons);
+  RepeatelyBtn = named<QRadioButton>("RepeatelyBtn", QStringLiteral("Opakovaně"), RadioButtons);
+  ManyValuesBtn = named<QRadioButton>("ManyValuesBtn", QStringLiteral("Více termínů"), RadioButtons);
   auto* modes = new QVBoxLayout(RadioButtons);
   for (QRadioButton* mode : {UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn}) modes->addWidget(mode);
   modes->addStretch();
@@ -126,46 +102,46 @@ void TTimerCommandForm::buildForm() {
   auto* stack = new QGridLayout(modeArea);
   stack->setContentsMargins(0, 0, 0, 0);
 
-  UnNecessary = makeLabel(QStringLiteral("Není co nastavovat"), "UnNecessary", modeArea);
+  UnNecessary = named<QLabel>("UnNecessary", QStringLiteral("Není co nastavovat"), modeArea);
   UnNecessary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   UnNecessary->setAlignment(Qt::AlignCenter);
   QFont bold = UnNecessary->font();
   bold.setBold(true);
   UnNecessary->setFont(bold);
 
-  ConcreteValue = makeGroup(QStringLiteral(" Konkrétní hodnota "), "ConcreteValue", modeArea);
-  Hodnota = makeLabel(QStringLiteral("Hodnota"), "Hodnota", ConcreteValue);
+  ConcreteValue = named<QGroupBox>("ConcreteValue", QStringLiteral(" Konkrétní hodnota "), modeArea);
+  Hodnota = named<QLabel>("Hodnota", QStringLiteral("Hodnota"), ConcreteValue);
   ConcreteSpin = makeSpin("ConcreteSpin", ConcreteValue);
   auto* concrete = new QHBoxLayout(ConcreteValue);
   concrete->addWidget(Hodnota);
   concrete->addWidget(ConcreteSpin);
   concrete->addStretch();
 
-  Repeately = makeGroup(QStringLiteral(" Opakovaně "), "Repeately", modeArea);
-  Label1 = makeLabel(QStringLiteral("Opakovat vždy po"), "Label1", Repeately);
+  Repeately = named<QGroupBox>("Repeately", QStringLiteral(" Opakovaně "), modeArea);
+  Label1 = named<QLabel>("Label1", QStringLiteral("Opakovat vždy po"), Repeately);
   RepeatSpin = makeSpin("RepeatSpin", Repeately);
   auto* repeat = new QHBoxLayout(Repeately);
   repeat->addWidget(Label1);
   repeat->addWidget(RepeatSpin);
   repeat->addStretch();
 
-  ManyValues = makeGroup(QStringLiteral(" Více termínů "), "ManyValues", modeArea);
-  IntervalBtn = makeRadio(QStringLiteral("Interval"), "IntervalBtn", ManyValues);
-  ValueBtn = makeRadio(QStringLiteral("Hodnota"), "ValueBtn", ManyValues);
+  ManyValues = named<QGroupBox>("ManyValues", QStringLiteral(" Více termínů "), modeArea);
+  IntervalBtn = named<QRadioButton>("IntervalBtn", QStringLiteral("Interval"), ManyValues);
+  ValueBtn = named<QRadioButton>("ValueBtn", QStringLiteral("Hodnota"), ManyValues);
   // Sized for the longer of its two captions, so that switching them moves nothing.
-  StartLbl = makeLabel(qtext(StartText), "StartLbl", ManyValues);
+  StartLbl = named<QLabel>("StartLbl", qtext(StartText), ManyValues);
   StartLbl->setMinimumWidth(std::max(StartLbl->fontMetrics().horizontalAdvance(qtext(StartText)),
                                      StartLbl->fontMetrics().horizontalAdvance(qtext(TermText))));
   StartValue = makeSpin("StartValue", ManyValues);
-  EndLbl = makeLabel(QStringLiteral("Konec"), "EndLbl", ManyValues);
+  EndLbl = named<QLabel>("EndLbl", QStringLiteral("Konec"), ManyValues);
   EndValue = makeSpin("EndValue", ManyValues);
   for (QWidget* w : std::initializer_list<QWidget*>{EndLbl, EndValue}) {
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
   }
-  PutInBtn = makeButton(QStringLiteral("->"), "PutInBtn", ManyValues);
-  PutOutBtn = makeButton(QStringLiteral("<-"), "PutOutBtn", ManyValues);
+  PutInBtn = named<QPushButton>("PutInBtn", QStringLiteral("->"), ManyValues);
+  PutOutBtn = named<QPushButton>("PutOutBtn", QStringLiteral("<-"), ManyValues);
   for (QPushButton* b : {PutInBtn, PutOutBtn})
     b->setFixedWidth(std::max(30, b->fontMetrics().horizontalAdvance(QStringLiteral("<-")) + 16));
   ListValues = new QListWidget(ManyValues);
@@ -213,28 +189,22 @@ void TTimerCommandForm::buildForm() {
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setFixedHeight(4);
 
-  Button7 = makeButton(QStringLiteral("Zavřít"), "Button7", this);
-  Button7->setDefault(true);
-  Button6 = makeButton(QStringLiteral("Storno"), "Button6", this);
+  const CloseButtons buttons = makeCloseButtons(this);
+  Button7 = buttons.Accept;
+  Button6 = buttons.Cancel;
   for (QPushButton* b : {Button7, Button6}) b->setMinimumSize(75, 25);
 
   auto* top = new QHBoxLayout;
   top->addWidget(RadioButtons);
   top->addWidget(modeArea, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Button7);
-  buttons->addWidget(Button6);
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(8, 6, 8, 8);
   form->addLayout(top);
   form->addWidget(Panel1);
-  form->addLayout(buttons);
+  form->addLayout(buttons.Row);
 
-  QWidget* order[] = {UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn, ConcreteSpin,
-                      RepeatSpin,     IntervalBtn, ValueBtn,     StartValue,    EndValue,
-                      PutInBtn,       PutOutBtn,   ListValues,   Button7,       Button6};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  chainTabOrder({UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn, ConcreteSpin, RepeatSpin, IntervalBtn,
+                 ValueBtn, StartValue, EndValue, PutInBtn, PutOutBtn, ListValues, Button7, Button6});
 
   setFixedSize(sizeHint().expandedTo(DesignClientSize));
   if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QString>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace orv {
+
+// Parts that the editor's pages and dialogs build alike.
+
+// A widget whose objectName is its name in the design, so tests and accessibility tools find it.
+template <typename W, typename... Args>
+W* named(const char* objectName, Args&&... args) {
+  auto* widget = new W(std::forward<Args>(args)...);
+  widget->setObjectName(QString::fromLatin1(objectName));
+  return widget;
+}
+
+// Tab walks the widgets in this order.
+inline void chainTabOrder(std::initializer_list<QWidget*> order) {
+  const QWidget* const* previous = nullptr;
+  for (const QWidget* const& widget : order) {
+    if (previous) QWidget::setTabOrder(const_cast<QWidget*>(*previous), const_cast<QWidget*>(widget));
+    previous = &widget;
+  }
+}
+
+// "Zavřít" (Button7, the default button; the dialog connects what it does) and "Storno" (Button6, cancels
+// like Esc and the close box), right-aligned in one row.
+struct CloseButtons {
+  QPushButton* Accept;
+  QPushButton* Cancel;
+  QHBoxLayout* Row;
+};
+inline CloseButtons makeCloseButtons(QDialog* dialog) {
+  CloseButtons buttons{named<QPushButton>("Button7", QStringLiteral("Zavřít"), dialog),
+                       named<QPushButton>("Button6", QStringLiteral("Storno"), dialog), new QHBoxLayout};
+  buttons.Accept->setDefault(true);
+  QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  buttons.Row->addStretch();
+  buttons.Row->addWidget(buttons.Accept);
+  buttons.Row->addWidget(buttons.Cancel);
+  return buttons;
+}
+
+// A path typed or chosen in a dialog, in the file system's own encoding, for the file-system queries.
+std::string fileSystemPath(const QString& path);
+
+}  // namespace orv
