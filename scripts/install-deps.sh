@@ -2,7 +2,8 @@
 # Installs what building and testing need on Debian 12, and only what is missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core
+          clang libclang-rt-14-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: the core tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded and repeatable run of the reader's fuzzer, and then all core,
+# command-line and GUI tests of the regular build (whose summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="$(nproc)"
 
 scripts/install-deps.sh
+
+echo "== Build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+
+echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVCFG_SANITIZE=ON -DORVCFG_BUILD_GUI=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs" --target core_tests
+if ! ctest --test-dir build-sanitize --output-on-failure -j"$jobs" >build-sanitize/ctest.log 2>&1; then
+  cat build-sanitize/ctest.log
+  exit 1
+fi
+tail -n 3 build-sanitize/ctest.log
+
+echo "== Fuzzing the reader and writer (fixed seed and run count)"
+scripts/fuzz.sh -seed=1 -runs="${ORVCFG_FUZZ_RUNS:-100000}"
+
+echo "== All tests"
+ctest --test-dir build --output-on-failure -j"$jobs"
