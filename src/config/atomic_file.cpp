@@ -70,7 +70,7 @@ bool readFileBytes(const std::string& path, std::string& content) {
   if (fs::is_directory(path, ec)) return false;  // a folder opens, but its "size" means nothing
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  content.clear();
+  // Resizing to the size the buffer already has (the next pass over the same file) writes nothing.
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(file) : -1;
   ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
@@ -82,6 +82,7 @@ bool readFileBytes(const std::string& path, std::string& content) {
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
     ok = !std::ferror(file);
   }
+  if (!ok) content.clear();
   std::fclose(file);
   return ok;
 }

@@ -18,6 +18,9 @@ public:
   std::string_view next();
   // 1-based number of the line that next() returned last.
   std::size_t lineNumber() const { return m_line; }
+  // Moves on to the next line whose first character other than codes 0 to 32 is `first`, skipping the
+  // lines before it (they are counted). False, at the end, when there is none.
+  bool skipToLineStartingWith(char first);
 
 private:
   std::string_view m_text;

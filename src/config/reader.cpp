@@ -98,7 +98,7 @@ private:
 bool SectionPass::openSection(std::string_view startMarker) {
   // The same as reading normalised lines until one equals the marker, without normalising each line.
   m_line.clear();
-  while (!atEnd()) {
+  while (m_cursor.skipToLineStartingWith(startMarker.front())) {
     if (normalizedEquals(m_cursor.next(), startMarker)) {
       m_lineNo = m_cursor.lineNumber();
       m_line.assign(startMarker);

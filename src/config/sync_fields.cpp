@@ -75,7 +75,7 @@ bool checkSyncField(SyncField field, std::string& text) {
     case SyncField::Ck1:
     case SyncField::Ck2:
       // One leading zero, as the page always did: a lone 7 becomes 07, an empty field 0.
-      if (text.size() < 2) text.insert(0, "0");
+      if (text.size() < 2) text.insert(text.begin(), '0');
       return isNumberWithin(text, 0, field == SyncField::Ck1 ? 23 : 59);
     default:
       // Pair fields are joined into one hex value, so each must stay two characters wide.

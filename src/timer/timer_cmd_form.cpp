@@ -355,7 +355,7 @@ void TTimerCommandForm::LoadDisplayText(const std::string& display) {
     const DisplayReading reading = readDisplayText(display);
     switch (reading.Form) {
       case ScheduleForm::Any:
-        m_resultText = "*";
+        m_resultText.assign(1, '*');
         UnNecessaryBtn->setChecked(true);
         break;
       case ScheduleForm::Repeat:
@@ -383,7 +383,7 @@ void TTimerCommandForm::LoadDisplayText(const std::string& display) {
 
 void TTimerCommandForm::Button7Click() {
   if (UnNecessaryBtn->isChecked())
-    m_resultText = "*";
+    m_resultText.assign(1, '*');
   else if (ConcreteBtn->isChecked())
     m_resultText = m_valueText;
   else if (RepeatelyBtn->isChecked())
