@@ -21,8 +21,8 @@ Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const {
 
 namespace {
 
-QString scheduleDisplay(const TTimerCfgItem& job, int field) {
-  return fromCp(ScheduleFieldDisplay(splitSchedule(job.Schedule)[static_cast<std::size_t>(field)]));
+std::string scheduleDisplay(const TTimerCfgItem& job, int field) {
+  return ScheduleFieldDisplay(splitSchedule(job.Schedule)[static_cast<std::size_t>(field)]);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ QString scheduleDisplay(const TTimerCfgItem& job, int field) {
 FolderListModel* makeFolderListModel(std::vector<TSyncCfgItem>* items, QObject* parent) {
   return new FolderListModel(
       items, {QStringLiteral("Název"), QStringLiteral("Adresář")}, true,
-      [](const TSyncCfgItem& f, int c) { return fromCp(c == 0 ? f.Name : f.WorkingDir); },
+      [](const TSyncCfgItem& f, int c) { return c == 0 ? f.Name : f.WorkingDir; },
       [](const TSyncCfgItem& f) {
         QStringList sub{fromCp(f.WorkingDir)};
         for (const auto& e : f.PageEntries) sub << fromCp(e.Pages) << fromCp(e.Mask);
@@ -42,7 +42,7 @@ FolderListModel* makeFolderListModel(std::vector<TSyncCfgItem>* items, QObject* 
 PagesListModel* makePagesListModel(std::vector<TSyncPages>* entries, QObject* parent) {
   return new PagesListModel(
       entries, {QStringLiteral("Stránky"), QStringLiteral("Maska")}, false,
-      [](const TSyncPages& e, int c) { return fromCp(c == 0 ? e.Pages : e.Mask); },
+      [](const TSyncPages& e, int c) { return c == 0 ? e.Pages : e.Mask; },
       [](const TSyncPages& e) { return QStringList{fromCp(e.Mask)}; }, parent);
 }
 
@@ -55,16 +55,16 @@ TimerListModel* makeTimerListModel(std::vector<TTimerCfgItem>* items, QObject* p
       true,
       [](const TTimerCfgItem& t, int c) {
         switch (c) {
-          case 0: return fromCp(t.Name);
-          case 6: return fromCp(actionText(t.Action));
-          case 7: return fromCp(t.Source);
-          case 8: return fromCp(t.Target);
+          case 0: return t.Name;
+          case 6: return actionText(t.Action);
+          case 7: return t.Source;
+          case 8: return t.Target;
           default: return scheduleDisplay(t, c - 1);
         }
       },
       [](const TTimerCfgItem& t) {
         QStringList sub;
-        for (int f = 0; f < ScheduleFieldCount; ++f) sub << scheduleDisplay(t, f);
+        for (int f = 0; f < ScheduleFieldCount; ++f) sub << fromCp(scheduleDisplay(t, f));
         sub << fromCp(actionText(t.Action)) << fromCp(t.Source) << fromCp(t.Target) << fromCp(t.Schedule);
         return sub;
       },
@@ -79,10 +79,10 @@ ImportListModel* makeImportListModel(std::vector<TImpCfgItem>* items, QObject* p
       true,
       [](const TImpCfgItem& j, int c) {
         switch (c) {
-          case 0: return fromCp(j.Name);
-          case 1: return fromCp(j.Source);
-          case 2: return fromCp(j.Target);
-          default: return fromCp(j.Mask);
+          case 0: return j.Name;
+          case 1: return j.Source;
+          case 2: return j.Target;
+          default: return j.Mask;
         }
       },
       [](const TImpCfgItem& j) { return QStringList{fromCp(j.Source), fromCp(j.Target), fromCp(j.Mask)}; }, parent);
@@ -92,7 +92,7 @@ MftpListModel* makeMftpListModel(std::vector<TMftpCfgItem>* items, QObject* pare
   return new MftpListModel(
       items, {QStringLiteral("Název"), QStringLiteral("Stránka"), QStringLiteral("Interval")}, true,
       [](const TMftpCfgItem& j, int c) {
-        return c == 0 ? fromCp(j.Name) : QString::number(c == 1 ? j.Page : j.Interval);
+        return c == 0 ? j.Name : std::to_string(c == 1 ? j.Page : j.Interval);
       },
       [](const TMftpCfgItem& j) { return QStringList{QString::number(j.Page), QString::number(j.Interval)}; },
       parent);

@@ -23,6 +23,9 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // The text of a cell in code page 1250, as the list shows it.
+  virtual std::string cellBytes(int row, int column) const = 0;
+
   virtual void removeItem(int row) = 0;
   // Appends a copy of the row named `prefix` + its name; returns the new row.
   virtual int copyItem(int row, const std::string& prefix) = 0;
@@ -35,7 +38,7 @@ private:
 template <typename Item>
 class VectorListModel : public ItemListModel {
 public:
-  using CellText = std::function<QString(const Item&, int column)>;
+  using CellText = std::function<std::string(const Item&, int column)>;
   using SubItems = std::function<QStringList(const Item&)>;
 
   VectorListModel(std::vector<Item>* items, QStringList headers, bool namesEditable, CellText cell, SubItems subItems,
@@ -52,7 +55,7 @@ public:
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Item& item = (*m_items)[static_cast<std::size_t>(index.row())];
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_cell(item, index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return fromCp(m_cell(item, index.column()));
     if (role == SubItemsRole) return m_subItems(item);
     return {};
   }
@@ -65,6 +68,10 @@ public:
       return true;
     }
     return false;
+  }
+
+  std::string cellBytes(int row, int column) const override {
+    return m_cell((*m_items)[static_cast<std::size_t>(row)], column);
   }
 
   const std::vector<Item>& items() const { return *m_items; }

@@ -265,7 +265,7 @@ void TimerPageTest::rowLoadsFromItsScheduleTextAlone() {
   const QStringList actionTexts = {QStringLiteral("Neznámá akce"), QStringLiteral("Přesunout"),
                                    QStringLiteral("Vymazat")};
   auto* model = new TimerListModel(
-      &jobs, {QStringLiteral("Název")}, true, [](const TTimerCfgItem& t, int) { return fromCp(t.Name); },
+      &jobs, {QStringLiteral("Název")}, true, [](const TTimerCfgItem& t, int) { return t.Name; },
       [&jobs, actionTexts](const TTimerCfgItem& t) {
         const auto row = static_cast<int>(&t - jobs.data());
         QStringList sub(5, QStringLiteral("Když nastane: 99"));
