@@ -18,8 +18,8 @@ LineCursor::LineCursor(std::string_view content) : m_text(content) {
 
 std::string_view LineCursor::next() {
   const std::size_t begin = m_pos;
+  m_lineStart = begin;
   const std::size_t cr = m_text.find('\r', begin);
-  ++m_line;
   if (cr == std::string_view::npos) {
     m_pos = m_text.size();
     return m_text.substr(begin);
@@ -29,37 +29,35 @@ std::string_view LineCursor::next() {
   return m_text.substr(begin, cr - begin);
 }
 
+std::size_t LineCursor::lineNumber() {
+  // Every line end holds exactly one CR, so a line's number is one more than the CRs before it.
+  if (m_countedTo < m_lineStart) {
+    m_linesBefore += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_countedTo),
+                                                         m_text.begin() + static_cast<std::ptrdiff_t>(m_lineStart), '\r'));
+    m_countedTo = m_lineStart;
+  }
+  return m_linesBefore + 1;
+}
+
 bool LineCursor::skipToLineStartingWith(char first) {
   while (m_pos < m_text.size()) {
     const std::size_t hit = m_text.find(first, m_pos);
     if (hit == std::string_view::npos) break;
-    // The start of the line that holds the hit: just after the last CR before it.
+    // The start of the line that holds the hit: just after the last CR (and its LF) before it.
     const std::size_t cr = m_text.rfind('\r', hit);
     std::size_t lineStart = cr == std::string_view::npos || cr < m_pos ? m_pos : cr + 1;
-    if (lineStart < m_text.size() && lineStart > m_pos && m_text[lineStart] == '\n' && m_text[lineStart - 1] == '\r')
-      ++lineStart;
+    if (lineStart > m_pos && lineStart < m_text.size() && m_text[lineStart] == '\n') ++lineStart;
     std::size_t i = lineStart;
     while (i < hit && isBlankByte(m_text[i])) ++i;
     if (i == hit) {
-      m_line += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos),
-                                                    m_text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\r'));
       m_pos = lineStart;
       return true;
     }
     // Not first on its line: go on after the end of that line.
     const std::size_t end = m_text.find('\r', hit);
     if (end == std::string_view::npos) break;
-    std::size_t next = end + 1;
-    if (next < m_text.size() && m_text[next] == '\n') ++next;
-    m_line += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos),
-                                                  m_text.begin() + static_cast<std::ptrdiff_t>(next), '\r'));
-    m_pos = next;
-  }
-  if (m_pos < m_text.size()) {
-    m_line += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos), m_text.end(), '\r'));
-    const std::size_t n = m_text.size();
-    const bool endsWithLineEnd = m_text[n - 1] == '\r' || (n >= 2 && m_text[n - 1] == '\n' && m_text[n - 2] == '\r');
-    if (!endsWithLineEnd) ++m_line;  // the last line has no line end of its own
+    m_pos = end + 1;
+    if (m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
   }
   m_pos = m_text.size();
   return false;

@@ -16,8 +16,9 @@ public:
   bool atEnd() const { return m_pos >= m_text.size(); }
   // The next raw line (without its line end); only valid while !atEnd().
   std::string_view next();
-  // 1-based number of the line that next() returned last.
-  std::size_t lineNumber() const { return m_line; }
+  // 1-based number of the line that next() returned last; counted on demand, so that readers that never
+  // ask do not pay for it.
+  std::size_t lineNumber();
   // Moves on to the next line whose first character other than codes 0 to 32 is `first`, skipping the
   // lines before it (they are counted). False, at the end, when there is none.
   bool skipToLineStartingWith(char first);
@@ -25,7 +26,9 @@ public:
 private:
   std::string_view m_text;
   std::size_t m_pos = 0;
-  std::size_t m_line = 0;
+  std::size_t m_lineStart = 0;   // where the line that next() returned last begins
+  std::size_t m_countedTo = 0;   // line ends before this position are in m_linesBefore
+  std::size_t m_linesBefore = 0;
 };
 
 // The normalised form of a line: comment removed, trimmed, and upper-cased up to the first "@" (or

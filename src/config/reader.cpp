@@ -57,7 +57,7 @@ private:
   bool atEnd() const { return m_cursor.atEnd(); }
   void readLine() {
     normalizeLine(m_cursor.next(), m_line);
-    m_lineNo = m_cursor.lineNumber();
+    if (m_findings) m_lineNo = m_cursor.lineNumber();  // counted only when someone will be told
   }
   void used() {
     if (m_findings) m_findings->markUsed(m_lineNo);
@@ -100,7 +100,7 @@ bool SectionPass::openSection(std::string_view startMarker) {
   m_line.clear();
   while (m_cursor.skipToLineStartingWith(startMarker.front())) {
     if (normalizedEquals(m_cursor.next(), startMarker)) {
-      m_lineNo = m_cursor.lineNumber();
+      if (m_findings) m_lineNo = m_cursor.lineNumber();
       m_line.assign(startMarker);
       used();
       return true;
@@ -314,7 +314,7 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   ScheduleFields fields;
   for (int i = 0; i < ScheduleFieldCount; ++i) {
     fields[static_cast<std::size_t>(i)] = std::string(nextToken());
-    if (ScheduleFieldDisplay(fields[static_cast<std::size_t>(i)]).empty()) {
+    if (!isValidScheduleField(fields[static_cast<std::size_t>(i)])) {
       drop(std::string("its ") + FieldNames[i] + " field " + quoted(fields[static_cast<std::size_t>(i)]) +
            " is not a valid schedule expression");
       return;

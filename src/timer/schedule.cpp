@@ -91,6 +91,12 @@ FieldBounds fieldBounds(ScheduleField field) {
   return {0, 0};
 }
 
+bool isValidScheduleField(std::string_view expression) {
+  if (expression == "*") return true;
+  if (expression.find('/') != std::string_view::npos) return isWholeNumber(trimBlanks(fromCharacter(expression, 3)));
+  return isList(expression);
+}
+
 std::string ScheduleFieldDisplay(std::string_view expression) {
   if (expression == "*") return text(TextAny);
 

@@ -20,6 +20,8 @@ FieldBounds fieldBounds(ScheduleField field);
 // The shown form of a field expression ("Kdykoliv", "Každých: 15", "Když nastane: 1,5,10-20"), or ""
 // when the expression is not valid.
 std::string ScheduleFieldDisplay(std::string_view expression);
+// Whether ScheduleFieldDisplay gives a non-empty text, without composing it.
+bool isValidScheduleField(std::string_view expression);
 
 // The forms in which the field editor composes a field.
 enum class ScheduleForm { None, Any, Repeat, OneValue, SeveralValues };
