@@ -11,6 +11,7 @@
 #include "app/qt_text.h"
 #include "app/status_files.h"
 #include "app/ui_prompts.h"
+#include "app/widget_parts.h"
 #include "config/sync_fields.h"
 #include "text/rtf_text.h"
 
@@ -31,15 +32,9 @@ void setUpView(QPlainTextEdit* view, const QString& objectName) {
   view->setFont(font);
 }
 
-// Whatever goes wrong while a status file is read (also an exception from the stream library, as for a
-// folder in the file's place) leaves the view as it was, without a message.
-bool readFile(const QString& path, std::string& bytes) {
-  try {
-    return readWholeFile(toCp(path), bytes);
-  } catch (...) {
-    return false;
-  }
-}
+// A status file that cannot be read (missing, locked, a folder in its place) leaves the view as it was,
+// without a message.
+bool readFile(const QString& path, std::string& bytes) { return readWholeFile(fileSystemPath(path), bytes); }
 
 }  // namespace
 
