@@ -22,10 +22,10 @@ W* named(const char* objectName, Args&&... args) {
 
 // Tab walks the widgets in this order.
 inline void chainTabOrder(std::initializer_list<QWidget*> order) {
-  const QWidget* const* previous = nullptr;
-  for (const QWidget* const& widget : order) {
-    if (previous) QWidget::setTabOrder(const_cast<QWidget*>(*previous), const_cast<QWidget*>(widget));
-    previous = &widget;
+  QWidget* previous = nullptr;
+  for (QWidget* widget : order) {
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
   }
 }
 
