@@ -293,7 +293,7 @@ void TAddTimerCfgItemForm::UpdateAcceptButton() {
 
 void TAddTimerCfgItemForm::ResetSchedule() {
   for (std::size_t i = 0; i < m_fieldEdits.size(); ++i) {
-    m_fieldExprs[i] = "*";
+    m_fieldExprs[i].assign(1, '*');
     m_fieldEdits[i]->setText(qtext(AnyText));
   }
   Action->setCurrentIndex(0);
