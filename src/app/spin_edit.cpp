@@ -34,9 +34,7 @@ int SpinEdit::bounded(int value) const {
 
 int SpinEdit::value() const {
   const std::string text = toCp(lineEdit()->text());
-  const std::string_view number = trimBlanks(text);
-  if (!IsWholeNumber(number)) return m_min;
-  return std::stoi(std::string(number));
+  return WholeNumber(trimBlanks(text)).value_or(m_min);
 }
 
 void SpinEdit::setValue(int value) { showText(QString::number(bounded(value))); }

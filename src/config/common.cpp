@@ -74,22 +74,24 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-bool IsWholeNumber(std::string_view text) {
+std::optional<std::int32_t> WholeNumber(std::string_view text) {
   std::size_t i = skipLeadingSpaces(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
-  if (i == text.size()) return false;
+  if (i == text.size()) return std::nullopt;
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return false;
+    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
   }
-  return negative || value <= std::numeric_limits<std::int32_t>::max();
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
 }
 
 std::string_view trimLeftBlanks(std::string_view s) {

@@ -30,8 +30,10 @@ std::uint16_t HexToInt(std::string_view text);
 // (so "$FFFFFFFF" is -1). nullopt when the text is not such a number.
 std::optional<std::int32_t> StrToInt(std::string_view text);
 
-// Decimal only: optional leading blanks, an optional sign, one or more digits, signed 32-bit range.
-bool IsWholeNumber(std::string_view text);
+// Decimal only: optional leading blanks, an optional sign, one or more digits, signed 32-bit range;
+// nullopt when the text is not such a number.
+std::optional<std::int32_t> WholeNumber(std::string_view text);
+inline bool IsWholeNumber(std::string_view text) { return WholeNumber(text).has_value(); }
 
 // Codes 0 to 32 count as blanks everywhere in the file.
 inline bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }

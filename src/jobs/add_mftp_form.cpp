@@ -47,9 +47,7 @@ SpinEdit* spin(const char* name, int minValue, int maxValue, QWidget* parent) {
 
 // A decimal whole number as a row holds it, or nothing.
 std::optional<int> rowNumber(const QString& text) {
-  const std::string bytes = toCp(text);
-  if (!IsWholeNumber(bytes)) return std::nullopt;
-  return std::stoi(std::string(trimLeftBlanks(bytes)));
+  return WholeNumber(toCp(text));
 }
 
 }  // namespace

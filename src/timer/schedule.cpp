@@ -1,7 +1,6 @@
 #include "timer/schedule.h"
 
-#include <cstdint>
-
+#include "config/common.h"
 #include "text/texts.h"
 
 namespace orv {
@@ -13,37 +12,6 @@ constexpr int TextRepeat = 42;
 constexpr int TextList = 43;
 constexpr std::string_view WordSeparator = ": ";
 
-// The decimal text-to-integer conversion that field numbers go through: optional leading spaces, an
-// optional sign, at least one digit and nothing after them, within the signed 32-bit range. Kept here
-// rather than shared so the schedule syntax does not move when the file's number conversions do.
-bool isWholeNumber(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  if (i == s.size()) return false;
-  const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : std::int64_t{INT32_MAX};
-  std::int64_t value = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    value = value * 10 + (s[i] - '0');
-    if (value > limit) return false;
-  }
-  return true;
-}
-
-// Codes 0 to 32: blanks and control characters.
-bool isBlank(char c) { return static_cast<unsigned char>(c) < 33; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The part of s from its (1-based) character `first` on; empty when s is shorter.
 std::string_view fromCharacter(std::string_view s, std::size_t first) {
   return first - 1 < s.size() ? s.substr(first - 1) : std::string_view{};
@@ -53,8 +21,8 @@ std::string_view fromCharacter(std::string_view s, std::size_t first) {
 // leading spaces pass), the end may carry blanks on either side.
 bool isListElement(std::string_view element) {
   const auto dash = element.find('-');
-  if (dash == std::string_view::npos) return isWholeNumber(element);
-  return isWholeNumber(element.substr(0, dash)) && isWholeNumber(trimBlanks(element.substr(dash + 1)));
+  if (dash == std::string_view::npos) return IsWholeNumber(element);
+  return IsWholeNumber(element.substr(0, dash)) && IsWholeNumber(trimBlanks(element.substr(dash + 1)));
 }
 
 bool isList(std::string_view expression) {
@@ -67,10 +35,6 @@ bool isList(std::string_view expression) {
     if (comma == std::string_view::npos) return true;
     start = comma + 1;
   }
-}
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
@@ -93,7 +57,7 @@ FieldBounds fieldBounds(ScheduleField field) {
 
 bool isValidScheduleField(std::string_view expression) {
   if (expression == "*") return true;
-  if (expression.find('/') != std::string_view::npos) return isWholeNumber(trimBlanks(fromCharacter(expression, 3)));
+  if (expression.find('/') != std::string_view::npos) return IsWholeNumber(trimBlanks(fromCharacter(expression, 3)));
   return isList(expression);
 }
 
@@ -104,7 +68,7 @@ std::string ScheduleFieldDisplay(std::string_view expression) {
     // The first two characters are "*/" in every composed expression and are not looked at; a file may
     // hold anything there.
     const std::string_view n = fromCharacter(expression, 3);
-    if (!isWholeNumber(trimBlanks(n))) return {};
+    if (!IsWholeNumber(trimBlanks(n))) return {};
     std::string display = text(TextRepeat);
     display += WordSeparator;
     display += n;

@@ -31,12 +31,6 @@ constexpr QSize DesignClientSize(460, 166);
 constexpr int DesignSpinWidth = 61;
 constexpr QSize DesignListSize(121, 77);
 
-// The decimal integer conversion: leading blanks and a sign allowed, nothing after the digits.
-std::optional<int> wholeNumber(std::string_view text) {
-  if (!IsWholeNumber(text)) return std::nullopt;
-  return std::stoi(std::string(text));
-}
-
 std::string decimal(int value) { return std::to_string(value); }
 
 SpinEdit* makeSpin(const char* name, QWidget* parent) {
@@ -242,10 +236,10 @@ void TTimerCommandForm::UnNecessaryBtnClick() {
 void TTimerCommandForm::LoadControls() {
   // The list and the spin edits are rebuilt in one go; nothing is drawn until they are.
   setUpdatesEnabled(false);
-  const std::optional<int> value = wholeNumber(trimBlanks(m_valueText));
+  const std::optional<int> value = WholeNumber(trimBlanks(m_valueText));
   ConcreteSpin->setValue(value.value_or(ConcreteSpin->MinValue()));
   const std::string_view every = m_repeatText.size() > 2 ? std::string_view(m_repeatText).substr(2) : "";
-  const std::optional<int> repeat = wholeNumber(trimBlanks(every));
+  const std::optional<int> repeat = WholeNumber(trimBlanks(every));
   RepeatSpin->setValue(repeat.value_or(RepeatSpin->MinValue()));
 
   ListValues->clear();
@@ -327,8 +321,8 @@ void TTimerCommandForm::PutOutBtnClick() {
   const std::size_t dash = element.find('-');
   if (dash != std::string::npos) {
     IntervalBtn->setChecked(true);
-    const std::optional<int> first = wholeNumber(std::string_view(element).substr(0, dash));
-    const std::optional<int> last = wholeNumber(trimBlanks(std::string_view(element).substr(dash + 1)));
+    const std::optional<int> first = WholeNumber(std::string_view(element).substr(0, dash));
+    const std::optional<int> last = WholeNumber(trimBlanks(std::string_view(element).substr(dash + 1)));
     if (first) StartValue->setValue(*first);
     if (first && last)
       EndValue->setValue(*last);
@@ -336,7 +330,7 @@ void TTimerCommandForm::PutOutBtnClick() {
       EndValue->setValue(EndValue->MaxValue());
   } else {
     ValueBtn->setChecked(true);
-    StartValue->setValue(wholeNumber(element).value_or(StartValue->MinValue()));
+    StartValue->setValue(WholeNumber(element).value_or(StartValue->MinValue()));
   }
   UpdateButtons();
   StartValue->setFocus(Qt::OtherFocusReason);

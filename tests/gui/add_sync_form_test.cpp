@@ -76,22 +76,6 @@ struct Dialog {
   bool acceptEnabled() const { return form->Button7->isEnabled(); }
 };
 
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-// The user replaces the text of a field: focus, select all, delete, type.
-void retype(QLineEdit* edit, const QString& text) {
-  edit->setFocus(Qt::MouseFocusReason);
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  typeText(edit, text);
-}
-
-void retype(SpinEdit* spin, const QString& text) {
-  spin->setFocus(Qt::MouseFocusReason);
-  spin->selectAll();
-  QTest::keyClick(spin, Qt::Key_Delete);
-  QTest::keyClicks(spin, text);
-}
 
 // The entry the user makes: "Přidat", the values, "Upravit přístupová práva".
 void addSinglePage(Dialog& d, int page, const QString& mask = {}) {

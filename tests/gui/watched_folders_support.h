@@ -2,7 +2,9 @@
 
 // Test helpers for the watched folders, their dialog and the choosers (header only).
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QList>
 #include <QObject>
@@ -12,7 +14,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/spin_edit.h"
 #include "app/ui_prompts.h"
+#include "gui/gui_test_support.h"
 
 namespace orv::guitest {
 
@@ -55,15 +59,21 @@ private:
   bool m_moved = false;
 };
 
-// Types `text` into the focused `widget` key by key; letters outside ASCII (a Czech keyboard's) come as
-// key events that carry their text.
-inline void typeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() < 128)
-      QTest::keyClick(widget, static_cast<char>(c.unicode()));
-    else
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
+inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// The user replaces the text of a field: focus, select all, delete, type.
+inline void retype(QLineEdit* edit, const QString& text) {
+  edit->setFocus(Qt::MouseFocusReason);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  typeText(edit, text);
+}
+
+inline void retype(SpinEdit* spin, const QString& text) {
+  spin->setFocus(Qt::MouseFocusReason);
+  spin->selectAll();
+  QTest::keyClick(spin, Qt::Key_Delete);
+  QTest::keyClicks(spin, text);
 }
 
 // Acts once on the first modal window of type T that comes up: polls QApplication::activeModalWidget()

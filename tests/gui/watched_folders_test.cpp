@@ -91,21 +91,6 @@ struct Window {
   }
 };
 
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-void retype(QLineEdit* edit, const QString& text) {
-  edit->setFocus(Qt::MouseFocusReason);
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  typeText(edit, text);
-}
-
-void retype(SpinEdit* spin, const QString& text) {
-  spin->setFocus(Qt::MouseFocusReason);
-  spin->selectAll();
-  QTest::keyClick(spin, Qt::Key_Delete);
-  QTest::keyClicks(spin, text);
-}
 
 // A row of the entries list as the user reads it.
 QStringList entryRow(const Window& w, int row) { return rowTexts(w.entries(), row); }
