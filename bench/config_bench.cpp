@@ -2,8 +2,11 @@
 // read the file and split it at CR; LoadConfig makes four section passes under the edit lock on top.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 
+#include "config/atomic_file.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
@@ -19,17 +22,33 @@ const std::string& fileFor(std::size_t items) {
   return it->second;
 }
 
+// The floor, two ways: the whole file read at once, or read a block at a time as the section passes do.
+std::size_t floorWhole(const std::string& path, std::string& content) {
+  orv::readConfigBytes(path, content);
+  orv::LineCursor lines(content, false);
+  std::size_t count = 0;
+  while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
+  return count;
+}
+
+std::size_t floorBlocks(const std::string& path) {
+  const orv::FileHandle file = orv::openFileForReading(path);
+  orv::LineCursor lines(file.get(), false);
+  std::size_t count = 0;
+  while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
+  return count;
+}
+
 void BM_Floor(benchmark::State& state) {
   const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
   std::string content;
-  for (auto _ : state) {
-    orv::readConfigBytes(path, content);
-    orv::LineCursor lines(content);
-    std::size_t count = 0;
-    while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
-    benchmark::DoNotOptimize(count);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(floorWhole(path, content));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.size()));
+}
+
+void BM_FloorBlocks(benchmark::State& state) {
+  const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(floorBlocks(path));
 }
 
 void BM_LoadConfig(benchmark::State& state) {
@@ -38,6 +57,35 @@ void BM_LoadConfig(benchmark::State& state) {
     orv::TCfgModel model;
     benchmark::DoNotOptimize(orv::LoadConfig(path, model));
   }
+}
+
+// The ratio the target is about, with the floor (the faster of its two ways) and LoadConfig timed in
+// turn within each iteration, so that a machine whose speed drifts affects both alike.
+void BM_LoadConfigOverFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
+  std::string content;
+  Clock::duration whole{}, blocks{}, load{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(floorWhole(path, content));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(floorBlocks(path));
+    const auto t2 = Clock::now();
+    orv::TCfgModel model;
+    benchmark::DoNotOptimize(orv::LoadConfig(path, model));
+    const auto t3 = Clock::now();
+    whole += t1 - t0;
+    blocks += t2 - t1;
+    load += t3 - t2;
+    state.PauseTiming();  // the model is the caller's to keep: freeing it is no part of loading
+    model = {};
+    state.ResumeTiming();
+  }
+  const double floor = static_cast<double>(std::min(whole, blocks).count());
+  state.counters["ratio"] = static_cast<double>(load.count()) / floor;
+  state.counters["floor_ms"] = floor / 1e6 / static_cast<double>(state.iterations());
+  state.counters["load_ms"] = static_cast<double>(load.count()) / 1e6 / static_cast<double>(state.iterations());
 }
 
 void BM_Format(benchmark::State& state) {
@@ -64,7 +112,9 @@ void BM_Save(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfig)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadConfigOverFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/atomic_file.h"
+
 namespace orv::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -27,5 +29,7 @@ std::string cp(std::string_view utf8);
 // Lines joined with CR LF, each line ended by it.
 std::string crlf(std::initializer_list<std::string_view> lines);
 std::string dataFile(std::string_view name);  // path of a fixture in tests/data
+// The bytes in an anonymous temporary file, open for reading from its start.
+FileHandle bytesAsFile(std::string_view bytes);
 
 }  // namespace orv::test

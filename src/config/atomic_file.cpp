@@ -65,25 +65,29 @@ mode_t newFileMode() {
 
 }  // namespace
 
-bool readFileBytes(const std::string& path, std::string& content) {
+FileHandle openFileForReading(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;  // a folder opens, but its "size" means nothing
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (fs::is_directory(path, ec)) return nullptr;  // a folder opens, but it holds no bytes to read
+  return FileHandle(std::fopen(path.c_str(), "rb"));
+}
+
+bool readFileBytes(const std::string& path, std::string& content) {
+  const FileHandle handle = openFileForReading(path);
+  std::FILE* const file = handle.get();
   if (!file) return false;
-  // Resizing to the size the buffer already has (the next pass over the same file) writes nothing.
+  // Resizing to the size the buffer already has (the next read of the same file) writes nothing.
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(file) : -1;
   ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
   if (ok) {
     content.resize(static_cast<std::size_t>(size));
     content.resize(std::fread(content.data(), 1, content.size(), file));
-    // A file that grew meanwhile is read to its end; a folder fails here.
+    // A file that grew meanwhile is read to its end.
     char chunk[4096];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
     ok = !std::ferror(file);
   }
   if (!ok) content.clear();
-  std::fclose(file);
   return ok;
 }
 

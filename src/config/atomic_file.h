@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,13 @@ namespace orv {
 // The whole file into `content` (its buffer is reused). False, with `content` unspecified, when the file
 // is missing, is a folder, or cannot be read.
 bool readFileBytes(const std::string& path, std::string& content);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+// The file opened for reading bytes; null when it is missing, is a folder, or cannot be opened.
+FileHandle openFileForReading(const std::string& path);
 
 // Writes `content` to a new temporary file in the folder of `path` and renames it over `path`, keeping the
 // permission bits of the file it replaces. A symbolic link at `path` is followed, so the file it names is

@@ -94,19 +94,6 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::string_view trimLeftBlanks(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && isBlankByte(s[b])) ++b;
-  return s.substr(b);
-}
-
-std::string_view trimBlanks(std::string_view s) {
-  s = trimLeftBlanks(s);
-  std::size_t e = s.size();
-  while (e > 0 && isBlankByte(s[e - 1])) --e;
-  return s.substr(0, e);
-}
-
 std::string asciiUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = asciiUpper(c);

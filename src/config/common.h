@@ -37,8 +37,18 @@ inline bool IsWholeNumber(std::string_view text) { return WholeNumber(text).has_
 
 // Codes 0 to 32 count as blanks everywhere in the file.
 inline bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
-std::string_view trimBlanks(std::string_view s);
-std::string_view trimLeftBlanks(std::string_view s);
+// Inline: the reader trims several parts of every line.
+inline std::string_view trimLeftBlanks(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && isBlankByte(s[b])) ++b;
+  return s.substr(b);
+}
+inline std::string_view trimBlanks(std::string_view s) {
+  s = trimLeftBlanks(s);
+  std::size_t e = s.size();
+  while (e > 0 && isBlankByte(s[e - 1])) --e;
+  return s.substr(0, e);
+}
 
 // Case mapping touches only A-Z and a-z; letters with diacritics never change.
 std::string asciiUpper(std::string_view s);

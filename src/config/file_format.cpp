@@ -1,6 +1,7 @@
 #include "config/file_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "config/common.h"
 
@@ -11,15 +12,62 @@ constexpr char EndOfFileByte = '\x1A';
 constexpr std::size_t NameTailLimit = 1000;  // characters kept from the first "@" on
 }  // namespace
 
-LineCursor::LineCursor(std::string_view content) : m_text(content) {
+LineCursor::LineCursor(std::string_view content, bool countLines) : m_text(content), m_countLines(countLines) {
   const auto eof = m_text.find(EndOfFileByte);
   if (eof != std::string_view::npos) m_text = m_text.substr(0, eof);
 }
 
+LineCursor::LineCursor(std::FILE* file, bool countLines, std::size_t blockSize)
+    : m_countLines(countLines), m_file(file), m_fileEnd(file == nullptr), m_blockSize(std::max<std::size_t>(blockSize, 1)) {}
+
+void LineCursor::fill() {
+  if (m_fileEnd) return;
+  const std::size_t kept = m_text.size() - m_pos;
+  // Room for a whole block after the unfinished line, from the start on; growing doubles, so a long line
+  // costs linear time.
+  if (kept + m_blockSize > m_capacity) {
+    const std::size_t capacity = std::max({kept + m_blockSize, 2 * m_capacity, 2 * m_blockSize});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (kept > 0) std::memcpy(larger.get(), m_text.data() + m_pos, kept);
+    m_block = std::move(larger);
+    m_capacity = capacity;
+  } else if (kept > 0 && m_pos > 0) {
+    std::memmove(m_block.get(), m_text.data() + m_pos, kept);
+  }
+  const std::size_t got = std::fread(m_block.get() + kept, 1, m_blockSize, m_file);
+  std::size_t filled = kept + got;
+  if (const void* eof = got > 0 ? std::memchr(m_block.get() + kept, EndOfFileByte, got) : nullptr) {
+    filled = static_cast<std::size_t>(static_cast<const char*>(eof) - m_block.get());
+    m_fileEnd = true;
+  }
+  // A read that met the end of the file needs no further read to learn it: a small file takes one call.
+  if (got == 0 || std::feof(m_file)) {
+    m_fileEnd = true;
+    m_readFailed = std::ferror(m_file) != 0;
+  }
+  m_text = std::string_view(m_block.get(), filled);
+  m_pos = 0;
+}
+
+void LineCursor::passLinesTo(std::size_t pos) {
+  // Every line passed over ends with exactly one CR.
+  if (m_countLines)
+    m_lineNumber += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos),
+                                                        m_text.begin() + static_cast<std::ptrdiff_t>(pos), '\r'));
+  m_pos = pos;
+}
+
+bool LineCursor::atEnd() {
+  while (m_pos >= m_text.size() && !m_fileEnd) fill();
+  return m_pos >= m_text.size();
+}
+
 std::string_view LineCursor::next() {
+  std::size_t cr;
+  // A CR that ends the bytes at hand may still get its LF from the next block.
+  while (((cr = m_text.find('\r', m_pos)) == std::string_view::npos || cr + 1 == m_text.size()) && !m_fileEnd) fill();
   const std::size_t begin = m_pos;
-  m_lineStart = begin;
-  const std::size_t cr = m_text.find('\r', begin);
+  if (m_countLines) ++m_lineNumber;
   if (cr == std::string_view::npos) {
     m_pos = m_text.size();
     return m_text.substr(begin);
@@ -29,20 +77,27 @@ std::string_view LineCursor::next() {
   return m_text.substr(begin, cr - begin);
 }
 
-std::size_t LineCursor::lineNumber() {
-  // Every line end holds exactly one CR, so a line's number is one more than the CRs before it.
-  if (m_countedTo < m_lineStart) {
-    m_linesBefore += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_countedTo),
-                                                         m_text.begin() + static_cast<std::ptrdiff_t>(m_lineStart), '\r'));
-    m_countedTo = m_lineStart;
-  }
-  return m_linesBefore + 1;
-}
-
-bool LineCursor::skipToLineStartingWith(char first) {
-  while (m_pos < m_text.size()) {
-    const std::size_t hit = m_text.find(first, m_pos);
-    if (hit == std::string_view::npos) break;
+bool LineCursor::skipToLineStartingWith(std::string_view start) {
+  if (start.empty()) return !atEnd();
+  const char first = start.front();
+  std::size_t searched = 0;  // bytes from m_pos on already searched for `first`; m_pos stays at a line start
+  while (!atEnd()) {
+    const std::size_t hit = m_text.find(first, m_pos + searched);
+    // A hit whose rest of `start` is not at hand yet is looked at again after the next block.
+    if (hit == std::string_view::npos || (hit + start.size() > m_text.size() && !m_fileEnd)) {
+      if (m_fileEnd) break;
+      // Every complete line before the hit (or of all the bytes at hand) is passed over.
+      const std::size_t limit = hit == std::string_view::npos ? m_text.size() : hit + 1;
+      const std::size_t cr = limit >= 2 ? m_text.rfind('\r', limit - 2) : std::string_view::npos;
+      if (cr != std::string_view::npos && cr >= m_pos) passLinesTo(m_text[cr + 1] == '\n' ? cr + 2 : cr + 1);
+      searched = (hit == std::string_view::npos ? m_text.size() : hit) - m_pos;
+      fill();
+      continue;
+    }
+    searched = hit + 1 - m_pos;
+    bool startsHere = m_text.size() - hit >= start.size();
+    for (std::size_t i = 1; startsHere && i < start.size(); ++i) startsHere = asciiUpper(m_text[hit + i]) == start[i];
+    if (!startsHere) continue;
     // The start of the line that holds the hit: just after the last CR (and its LF) before it.
     const std::size_t cr = m_text.rfind('\r', hit);
     std::size_t lineStart = cr == std::string_view::npos || cr < m_pos ? m_pos : cr + 1;
@@ -50,39 +105,48 @@ bool LineCursor::skipToLineStartingWith(char first) {
     std::size_t i = lineStart;
     while (i < hit && isBlankByte(m_text[i])) ++i;
     if (i == hit) {
-      m_pos = lineStart;
+      passLinesTo(lineStart);
       return true;
     }
-    // Not first on its line: go on after the end of that line.
-    const std::size_t end = m_text.find('\r', hit);
-    if (end == std::string_view::npos) break;
-    m_pos = end + 1;
-    if (m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
   }
   m_pos = m_text.size();
   return false;
 }
 
 void normalizeLine(std::string_view raw, std::string& out) {
-  const bool rawHasAt = raw.find('@') != std::string_view::npos;
-  std::string_view s = raw.substr(0, raw.find(';'));
-  s = trimBlanks(s);
-  out.clear();
-  if (!rawHasAt) {
-    out.assign(s);
-    for (char& c : out) c = asciiUpper(c);
+  // Every line of the file passes through here: two library searches (the comment, then an "@" before
+  // it) are faster than one scan of our own, even on short lines.
+  const char* begin = raw.data();
+  const char* const rawEnd = begin + raw.size();
+  const void* semicolon = raw.empty() ? nullptr : std::memchr(begin, ';', raw.size());
+  const char* comment = semicolon ? static_cast<const char*>(semicolon) : rawEnd;
+  const char* at = comment == begin ? nullptr
+                                    : static_cast<const char*>(std::memchr(begin, '@', static_cast<std::size_t>(comment - begin)));
+  while (begin != comment && isBlankByte(*begin)) ++begin;
+  const char* end = comment;
+  while (end != begin && isBlankByte(end[-1])) --end;
+  if (!at) {
+    // The only "@" standing in the comment keeps the line's case.
+    const bool keepCase = comment != rawEnd && std::memchr(comment, '@', static_cast<std::size_t>(rawEnd - comment));
+    if (keepCase) {
+      out.assign(begin, end);
+      return;
+    }
+    // Copying and upper-casing in one loop: a library copy costs more than the whole line on short lines.
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    out.resize(size);
+    char* o = out.data();
+    for (std::size_t i = 0; i < size; ++i) o[i] = asciiUpper(begin[i]);
     return;
   }
-  const auto at = s.find('@');
-  if (at == std::string_view::npos) {
-    // The only "@" stood in the comment: the line keeps its case.
-    out.assign(s);
-    return;
-  }
-  const std::string_view head = trimBlanks(s.substr(0, at));
-  out.reserve(head.size() + (s.size() - at));
-  for (char c : head) out.push_back(asciiUpper(c));
-  out.append(s.substr(at, NameTailLimit));
+  const char* headEnd = at;
+  while (headEnd != begin && isBlankByte(headEnd[-1])) --headEnd;
+  const std::size_t head = static_cast<std::size_t>(headEnd - begin);
+  const std::size_t tail = std::min(static_cast<std::size_t>(end - at), NameTailLimit);
+  out.resize(head + tail);
+  char* o = out.data();
+  for (std::size_t i = 0; i < head; ++i) o[i] = asciiUpper(begin[i]);
+  std::memcpy(o + head, at, tail);
 }
 
 std::string normalizeLine(std::string_view raw) {
@@ -92,22 +156,20 @@ std::string normalizeLine(std::string_view raw) {
 }
 
 bool normalizedEquals(std::string_view raw, std::string_view marker) {
-  // Most lines are keys or jobs: their first visible character already tells them from a marker.
+  // A marker holds no blank, ";", "@" or lower case, so the line must hold it right after its leading
+  // blanks, in any case, followed by nothing but blanks up to the end or a comment. Most lines fail at
+  // their first characters.
   std::size_t first = 0;
   while (first < raw.size() && isBlankByte(raw[first])) ++first;
-  if (first == raw.size() || marker.empty() || raw[first] != marker.front()) return false;
-  const std::size_t semicolon = raw.find(';');
-  const std::string_view body = trimBlanks(raw.substr(0, semicolon));
-  if (body.size() != marker.size()) return false;
-  const bool hasAt = raw.find('@') != std::string_view::npos;
-  if (!hasAt) {
-    for (std::size_t i = 0; i < body.size(); ++i)
-      if (asciiUpper(body[i]) != marker[i]) return false;
-    return true;
-  }
-  // With an "@" before the comment the normalised line keeps it, so it cannot be a marker; with the only
-  // "@" in the comment the line keeps its case.
-  return body.find('@') == std::string_view::npos && body == marker;
+  if (raw.size() - first < marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i)
+    if (asciiUpper(raw[first + i]) != marker[i]) return false;
+  std::size_t rest = first + marker.size();
+  while (rest < raw.size() && isBlankByte(raw[rest])) ++rest;
+  if (rest < raw.size() && raw[rest] != ';') return false;
+  // An "@" in the comment keeps the line's case.
+  const bool keepsCase = raw.find('@', rest) != std::string_view::npos;
+  return !keepsCase || raw.substr(first, marker.size()) == marker;
 }
 
 ItemNameSplit splitItemName(std::string_view line) {

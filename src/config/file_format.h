@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,25 +12,46 @@ namespace orv {
 
 // Lines of orv.cfg as the reader sees them: a line ends at CR, an LF right after that CR belongs to the
 // line end, an LF anywhere else is an ordinary character, and a 0x1A byte ends the file.
+//
+// The bytes come either all at once or from an open file, a block at a time. From a file, a section pass
+// reads no further than its section's end, and the bytes it scans are still in the cache; a line longer
+// than a block is gathered whole.
 class LineCursor {
 public:
-  explicit LineCursor(std::string_view content);
-  bool atEnd() const { return m_pos >= m_text.size(); }
-  // The next raw line (without its line end); only valid while !atEnd().
+  static constexpr std::size_t DefaultBlockSize = 32 * 1024;
+
+  explicit LineCursor(std::string_view content, bool countLines = true);
+  LineCursor(std::FILE* file, bool countLines, std::size_t blockSize = DefaultBlockSize);
+
+  bool atEnd();
+  // The next raw line (without its line end); only valid while !atEnd(). The view lasts until the next
+  // call on the cursor.
   std::string_view next();
-  // 1-based number of the line that next() returned last; counted on demand, so that readers that never
-  // ask do not pay for it.
-  std::size_t lineNumber();
-  // Moves on to the next line whose first character other than codes 0 to 32 is `first`, skipping the
-  // lines before it (they are counted). False, at the end, when there is none.
-  bool skipToLineStartingWith(char first);
+  // 1-based number of the line that next() returned last; 0 when the cursor does not count lines
+  // (counting costs a scan of the lines that skipToLineStartingWith passes over).
+  std::size_t lineNumber() const { return m_lineNumber; }
+  // Moves on to the next line whose first characters other than codes 0 to 32 are `start` (the first of
+  // them as it stands, the others in either A-Z case), skipping the lines before it. False, at the end,
+  // when there is none. Only the lines that hold the first character are looked at.
+  bool skipToLineStartingWith(std::string_view start);
+  // The file could not be read to its end (the cursor then stopped as at the end of the file).
+  bool readFailed() const { return m_readFailed; }
 
 private:
-  std::string_view m_text;
-  std::size_t m_pos = 0;
-  std::size_t m_lineStart = 0;   // where the line that next() returned last begins
-  std::size_t m_countedTo = 0;   // line ends before this position are in m_linesBefore
-  std::size_t m_linesBefore = 0;
+  // Drops the lines before m_pos and reads the next block after what is left.
+  void fill();
+  void passLinesTo(std::size_t pos);
+
+  std::string_view m_text;       // the bytes at hand: the whole content, or the filled part of m_block
+  std::size_t m_pos = 0;         // always at the start of a line
+  std::size_t m_lineNumber = 0;
+  bool m_countLines = true;
+  std::FILE* m_file = nullptr;
+  bool m_fileEnd = true;         // no more bytes will come
+  bool m_readFailed = false;
+  std::size_t m_blockSize = DefaultBlockSize;
+  std::unique_ptr<char[]> m_block;
+  std::size_t m_capacity = 0;
 };
 
 // The normalised form of a line: comment removed, trimmed, and upper-cased up to the first "@" (or

@@ -1,5 +1,7 @@
 #include "config/reader.h"
 
+#include <iterator>
+#include <optional>
 
 #include "app/edit_lock.h"
 #include "config/atomic_file.h"
@@ -48,13 +50,13 @@ const char* const FieldNames[ScheduleFieldCount] = {"minutes", "hours", "weekday
 // One pass over the file for one section. The current line is always the last line read, normalised.
 class SectionPass {
 public:
-  SectionPass(std::string_view content, TCfgModel& model, ReadFindings* findings)
-      : m_cursor(content), m_model(model), m_findings(findings) {}
+  SectionPass(LineCursor& cursor, TCfgModel& model, ReadFindings* findings)
+      : m_cursor(cursor), m_model(model), m_findings(findings) {}
 
   bool run(Section section);
 
 private:
-  bool atEnd() const { return m_cursor.atEnd(); }
+  bool atEnd() { return m_cursor.atEnd(); }
   void readLine() {
     normalizeLine(m_cursor.next(), m_line);
     if (m_findings) m_lineNo = m_cursor.lineNumber();  // counted only when someone will be told
@@ -87,18 +89,19 @@ private:
   void readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback);
   std::string nameOrAutomatic(std::string name, std::size_t position, const char* kind, std::size_t line);
 
-  LineCursor m_cursor;
+  LineCursor& m_cursor;
   TCfgModel& m_model;
   ReadFindings* m_findings;
   std::string m_line;
   std::size_t m_lineNo = 0;
   TSyncCfgRec m_working;
+  std::vector<TSyncPages> m_pageEntries;
 };
 
 bool SectionPass::openSection(std::string_view startMarker) {
   // The same as reading normalised lines until one equals the marker, without normalising each line.
   m_line.clear();
-  while (m_cursor.skipToLineStartingWith(startMarker.front())) {
+  while (m_cursor.skipToLineStartingWith(startMarker)) {
     if (normalizedEquals(m_cursor.next(), startMarker)) {
       if (m_findings) m_lineNo = m_cursor.lineNumber();
       m_line.assign(startMarker);
@@ -227,7 +230,8 @@ void SectionPass::readMainBlock() {
 
 void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
   std::string workingDir;
-  std::vector<TSyncPages> entries;
+  std::vector<TSyncPages>& entries = m_pageEntries;  // reused: the folder gets a copy of just its size
+  entries.clear();
   readBlock([&](std::string_view line) {
     if (startsWith(line, key::WorkingDir)) {
       used();
@@ -258,7 +262,7 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
   item.Name = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
   lowerInPlace(workingDir);
   item.WorkingDir = std::move(workingDir);
-  item.PageEntries = std::move(entries);
+  item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
   m_model.Folders.push_back(std::move(item));
 }
 
@@ -311,15 +315,18 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   };
   auto drop = [&](const std::string& why) { warn(m_lineNo, "timer job " + itemLabel(name) + " is dropped: " + why); };
 
-  ScheduleFields fields;
+  // The schedule is the job's first five tokens as they stand, with the blanks between them.
+  const char* const scheduleBegin = job.data();
+  const char* scheduleEnd = scheduleBegin;
   for (int i = 0; i < ScheduleFieldCount; ++i) {
-    fields[static_cast<std::size_t>(i)] = std::string(nextToken());
-    if (!isValidScheduleField(fields[static_cast<std::size_t>(i)])) {
-      drop(std::string("its ") + FieldNames[i] + " field " + quoted(fields[static_cast<std::size_t>(i)]) +
-           " is not a valid schedule expression");
+    const std::string_view field = nextToken();
+    if (!isValidScheduleField(field)) {
+      drop(std::string("its ") + FieldNames[i] + " field " + quoted(field) + " is not a valid schedule expression");
       return;
     }
+    scheduleEnd = field.data() + field.size();
   }
+  const std::string_view schedule(scheduleBegin, static_cast<std::size_t>(scheduleEnd - scheduleBegin));
   const std::string_view actionToken = nextToken();
   const auto action = actionToken.empty() ? std::nullopt : actionFromCode(actionToken.front());
   if (!action) {
@@ -338,7 +345,7 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   }
   TTimerCfgItem item;
   item.Name = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
-  item.Schedule = joinSchedule(fields);
+  item.Schedule = std::string(schedule);
   item.Action = *action;
   item.Source = asciiLower(source);
   item.Target = asciiLower(target);
@@ -377,8 +384,50 @@ void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
 }  // namespace
 
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings) {
-  SectionPass pass(content, model, findings);
-  return pass.run(section);
+  LineCursor cursor(content, findings != nullptr);
+  return SectionPass(cursor, model, findings).run(section);
+}
+
+namespace {
+
+// What a section pass may change, kept to undo a pass that the file broke off.
+struct PassUndo {
+  explicit PassUndo(const TCfgModel& model, const ReadFindings* findings)
+      : Main(model.Main),
+        Folders(model.Folders.size()),
+        ImportJobs(model.ImportJobs.size()),
+        TimerJobs(model.TimerJobs.size()),
+        MftpJobs(model.MftpJobs.size()) {
+    if (findings) Findings = *findings;
+  }
+  void restore(TCfgModel& model, ReadFindings* findings) {
+    model.Main = std::move(Main);
+    cut(model.Folders, Folders);
+    cut(model.ImportJobs, ImportJobs);
+    cut(model.TimerJobs, TimerJobs);
+    cut(model.MftpJobs, MftpJobs);
+    if (findings) *findings = std::move(*Findings);
+  }
+  template <typename T>
+  static void cut(std::vector<T>& items, std::size_t size) {
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
+  }
+
+  TSyncCfgRec Main;
+  std::size_t Folders, ImportJobs, TimerJobs, MftpJobs;
+  std::optional<ReadFindings> Findings;
+};
+
+}  // namespace
+
+bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize) {
+  PassUndo undo(model, findings);
+  LineCursor cursor(file, findings != nullptr, blockSize);
+  const bool found = SectionPass(cursor, model, findings).run(section);
+  if (!cursor.readFailed()) return found;
+  // A file that cannot be read to the section's end is not read at all, as when it cannot be opened.
+  undo.restore(model, findings);
+  return false;
 }
 
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings) {
@@ -391,14 +440,14 @@ bool readConfigBytes(const std::string& path, std::string& content) { return rea
 bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
   if (path.empty() || !configFileExists(path)) return true;
   bool editable = false;
-  std::string content;
   for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
     // Another process may hold the lock; then this section is not read. The test and the take are two
     // separate steps, as they always were between editors.
     if (IsConfigLocked(path)) continue;
     editable = true;
     LockConfig(path);
-    if (readConfigBytes(path, content)) readSection(section, content, model, findings);
+    // Each pass opens the file anew under the lock and reads it only as far as its section goes.
+    if (const FileHandle file = openFileForReading(path)) readSection(section, file.get(), model, findings);
     UnlockConfig(path);
   }
   return editable;

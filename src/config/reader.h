@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "config/file_format.h"
 #include "config/findings.h"
 #include "config/model.h"
 
@@ -20,6 +22,12 @@ bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* finding
 // One section pass over the bytes of a file. Returns false when the section's start marker is missing
 // (its part of the model stays as it was).
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
+
+// One section pass that reads the open `file` as it goes, no further than the section's end (in blocks
+// of `blockSize` bytes). Returns false when the start marker is missing or the file cannot be read; after
+// a read error the model and the findings are as they were before the pass.
+bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings = nullptr,
+                 std::size_t blockSize = LineCursor::DefaultBlockSize);
 
 // All four section passes over the same bytes, in the editor's order, without the file and its lock.
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);

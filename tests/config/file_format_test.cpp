@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/common.h"
 #include "test_support.h"
 
 namespace orv {
@@ -15,12 +16,27 @@ namespace {
 
 using test::cp;
 
-std::vector<std::string> linesOf(std::string_view content) {
+// Block sizes that put block ends everywhere: inside lines, between CR and LF, right after a CR.
+constexpr std::size_t SmallBlocks[] = {1, 2, 3, 5, 64};
+
+std::vector<std::string> linesFrom(LineCursor& cursor) {
   std::vector<std::string> lines;
-  LineCursor cursor(content);
   while (!cursor.atEnd()) {
     lines.emplace_back(cursor.next());
     EXPECT_EQ(cursor.lineNumber(), lines.size()) << "line numbers count every line end";
+  }
+  EXPECT_FALSE(cursor.readFailed());
+  return lines;
+}
+
+// The lines of the bytes held in memory; read from a file in blocks of any size, they must be the same.
+std::vector<std::string> linesOf(std::string_view content) {
+  LineCursor inMemory(content);
+  const std::vector<std::string> lines = linesFrom(inMemory);
+  for (std::size_t block : SmallBlocks) {
+    const FileHandle file = test::bytesAsFile(content);
+    LineCursor fromFile(file.get(), true, block);
+    EXPECT_EQ(linesFrom(fromFile), lines) << "blocks of " << block << ": " << testing::PrintToString(content);
   }
   return lines;
 }
@@ -77,6 +93,109 @@ TEST(LineCursor, ByteOneAEndsTheFile) {
 TEST(LineCursor, LongLinesStayWhole) {
   const std::string longLine(100000, 'x');
   EXPECT_EQ(linesOf(longLine + "\r\nb"), (std::vector<std::string>{longLine, "b"}));
+  // Longer than a whole block of the section passes, with the CR LF just beyond it.
+  const std::string blockLine(LineCursor::DefaultBlockSize * 3 - 1, 'y');
+  EXPECT_EQ(linesOf("a\r" + blockLine + "\r\n\r\n"), (std::vector<std::string>{"a", blockLine, ""}));
+}
+
+struct Skip {
+  std::size_t Line = 0;  // 0: no such line
+  std::string Text;      // the line next() gives after the skip
+};
+
+Skip skipIn(LineCursor& cursor, std::string_view start) {
+  if (!cursor.skipToLineStartingWith(start)) {
+    EXPECT_TRUE(cursor.atEnd()) << "a skip that finds nothing ends at the end";
+    return {};
+  }
+  Skip found;
+  found.Text = std::string(cursor.next());
+  found.Line = cursor.lineNumber();
+  return found;
+}
+
+TEST(LineCursor, SkipFindsTheNextLineThatStartsSoInAnyCase) {
+  struct Case {
+    std::string_view Content;
+    std::string_view Start;
+    std::size_t Line;  // 0: none
+    std::string_view Text;
+  };
+  const Case cases[] = {
+      {"[SYNC_START]\r\n", "[SYNC_START]", 1, "[SYNC_START]"},
+      {"a\r\nb\r\n  \t[sync_START] ; c\r\n", "[SYNC_START]", 3, "  \t[sync_START] ; c"},
+      {"x [SYNC_START]\r\n[SYNC_START]\r\n", "[SYNC_START]", 2, "[SYNC_START]"},  // not first on its line
+      {"[SYNC\r\n_START]\r\n", "[SYNC_START]", 0, ""},                          // cut by a line end
+      {"[SYNC_STAR\r\n", "[SYNC_START]", 0, ""},
+      {"[END]\r\n[FOLDER]\r\n[SYNC_START]ED\r\n", "[SYNC_START]", 3, "[SYNC_START]ED"},  // only the start counts
+      {"a\nb [x\n[SYNC_START]\r\n", "[SYNC_START]", 0, ""},  // an LF ends no line
+      {"\n \n[SYNC_START]\r\n", "[SYNC_START]", 1, "\n \n[SYNC_START]"},  // but counts as a blank
+      {"a\r\n\n[SYNC_START]\r\n", "[SYNC_START]", 2, "\n[SYNC_START]"},  // an LF after CR LF is a blank
+      {"a\r\r\n[SYNC_START]", "[SYNC_START]", 3, "[SYNC_START]"},
+      {"a\r\n\x1A[SYNC_START]\r\n", "[SYNC_START]", 0, ""},  // after the end of the file
+      {"", "[SYNC_START]", 0, ""},
+      {"[[[[SYNC_START]\r\n[[SYNC_START]\r\n", "[SYNC_START]", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string context = testing::PrintToString(c.Content);
+    LineCursor inMemory(c.Content);
+    const Skip found = skipIn(inMemory, c.Start);
+    EXPECT_EQ(found.Line, c.Line) << context;
+    EXPECT_EQ(found.Text, c.Text) << context;
+    for (std::size_t block : SmallBlocks) {
+      const FileHandle file = test::bytesAsFile(c.Content);
+      LineCursor fromFile(file.get(), true, block);
+      const Skip fromBlocks = skipIn(fromFile, c.Start);
+      EXPECT_EQ(fromBlocks.Line, c.Line) << context << " in blocks of " << block;
+      EXPECT_EQ(fromBlocks.Text, c.Text) << context << " in blocks of " << block;
+    }
+  }
+}
+
+TEST(LineCursor, SkipsAndLinesInTurnKeepTheLineNumbers) {
+  std::string content;
+  for (int i = 1; i <= 200; ++i)
+    content += (i % 14 == 0 ? "[Mark] " : i % 7 == 0 ? "  [mark] " : "line [x] ") + std::to_string(i) + (i % 3 == 0 ? "\r" : "\r\n");
+  for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{17}}) {
+    const FileHandle file = test::bytesAsFile(content);
+    LineCursor cursor = block == 0 ? LineCursor(content) : LineCursor(file.get(), true, block);
+    std::size_t marks = 0;
+    while (cursor.skipToLineStartingWith("[MARK]")) {
+      const std::string line(cursor.next());
+      ++marks;
+      EXPECT_EQ(line, (marks % 2 == 0 ? "[Mark] " : "  [mark] ") + std::to_string(7 * marks)) << "blocks of " << block;
+      EXPECT_EQ(cursor.lineNumber(), 7 * marks);
+      if (!cursor.atEnd()) {  // a line read in between
+        EXPECT_EQ(std::string(cursor.next()), "line [x] " + std::to_string(7 * marks + 1));
+        EXPECT_EQ(cursor.lineNumber(), 7 * marks + 1);
+      }
+    }
+    EXPECT_EQ(marks, 28u) << "blocks of " << block;
+  }
+}
+
+TEST(LineCursor, SkipRightAfterALineThatUsedUpTheBlock) {
+  // The line read last ends exactly where the bytes at hand end; the line after it is the one sought.
+  for (std::string_view content : {"x\r\n[MARK]\r\n", "x\r[MARK]", "xy\r\n\r\n [mark]"}) {
+    for (std::size_t block = 1; block <= 8; ++block) {
+      const FileHandle file = test::bytesAsFile(content);
+      LineCursor cursor(file.get(), true, block);
+      cursor.next();
+      ASSERT_TRUE(cursor.skipToLineStartingWith("[MARK]")) << testing::PrintToString(content) << " in blocks of " << block;
+      EXPECT_EQ(asciiUpper(trimBlanks(cursor.next())), "[MARK]");
+    }
+  }
+}
+
+TEST(LineCursor, FileThatCannotBeReadStopsTheCursorAndSaysSo) {
+  // A stream open only for writing fails every read.
+  const test::TempDir dir;
+  const FileHandle file(std::fopen(dir.file("out").c_str(), "wb"));
+  ASSERT_TRUE(file);
+  LineCursor cursor(file.get(), true);
+  EXPECT_TRUE(cursor.atEnd());
+  EXPECT_TRUE(cursor.readFailed());
+  EXPECT_FALSE(cursor.skipToLineStartingWith("["));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -143,16 +145,42 @@ struct Loaded {
   ReadFindings Findings;
 };
 
-// Writes the bytes to orv.cfg in a folder of its own and loads it as the editor does at start.
+std::string showFindings(const ReadFindings& findings);
+
+// The four section passes over the bytes in memory (blockSize 0) or read from a file in blocks.
+Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_t blockSize) {
+  Loaded r;
+  r.Model = start;
+  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
+    if (blockSize == 0) {
+      readSection(section, bytes, r.Model, &r.Findings);
+    } else {
+      const FileHandle file = test::bytesAsFile(bytes);
+      readSection(section, file.get(), r.Model, &r.Findings, blockSize);
+    }
+  }
+  noteIgnoredLines(bytes, r.Findings);
+  r.Findings.sortByLine();
+  return r;
+}
+
+// Writes the bytes to orv.cfg in a folder of its own and loads it as the editor does at start. Every
+// test that loads this way also checks that the bytes read the same from memory and in blocks of a few
+// bytes, whose ends fall anywhere in the lines.
 Loaded load(const std::string& bytes, TCfgModel start = {}) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   test::writeBytes(path, bytes);
   Loaded r;
-  r.Model = std::move(start);
+  r.Model = start;
   r.Editable = LoadConfig(path, r.Model, &r.Findings);
   noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
+  for (std::size_t blockSize : {0, 1, 3, 7}) {
+    const Loaded other = readInPasses(bytes, start, blockSize);
+    EXPECT_TRUE(other.Model == r.Model) << "blocks of " << blockSize << ":\n" << show(other.Model) << "\nloaded:\n" << show(r.Model);
+    EXPECT_EQ(showFindings(other.Findings), showFindings(r.Findings)) << "blocks of " << blockSize;
+  }
   return r;
 }
 
@@ -760,6 +788,61 @@ TEST(ReaderSections, ReadSectionTellsWhetherTheStartMarkerWasFound) {
   EXPECT_TRUE(readSection(Section::Timer, bytes, model));
   EXPECT_EQ(model.TimerJobs.size(), 1u);
 }
+
+#ifdef __GLIBC__
+// A file that gives the first `Limit` bytes and then fails, as a disk that breaks part of the way.
+struct BreakingSource {
+  std::string Bytes;
+  std::size_t Limit = 0;
+  std::size_t Pos = 0;
+};
+
+FileHandle breakingFile(BreakingSource& source) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto& s = *static_cast<BreakingSource*>(cookie);
+    if (s.Pos >= s.Limit) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min(size, s.Limit - s.Pos);
+    std::memcpy(buffer, s.Bytes.data() + s.Pos, n);
+    s.Pos += n;
+    return static_cast<ssize_t>(n);
+  };
+  return FileHandle(fopencookie(&source, "r", io));
+}
+
+TEST(ReaderSections, FileThatBreaksOffInASectionIsNotReadAtAll) {
+  const std::string bytes = cfg({"[SYNC_START]", "[MAIN]", "TIMER=5", "[END]", "[FOLDER]@a", "WORKING DIR=c:\\a",
+                                 "PAGES=100", "[END]", "[FOLDER]@b", "WORKING DIR=c:\\b", "PAGES=x", "[END]",
+                                 "[SYNC_END]"});
+  TCfgModel start;
+  start.Folders = {folder("kept", "c:\\k", {entry("Stránka: 1", "")})};
+  ReadFindings before;
+  before.note(1, "noticed before");
+  const std::size_t breakAt = bytes.find("[FOLDER]@b");  // after the first folder, before the warning
+  for (std::size_t block : {1, 64, 32 * 1024}) {
+    BreakingSource source{bytes, breakAt};
+    TCfgModel model = start;
+    ReadFindings findings = before;
+    const FileHandle file = breakingFile(source);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(readSection(Section::Sync, file.get(), model, &findings, block)) << block;
+    EXPECT_TRUE(model == start) << "blocks of " << block << ": " << show(model);
+    EXPECT_EQ(showFindings(findings), showFindings(before)) << block;
+  }
+  // The same bytes that do not break off: the pass adds both its folders' worth and a warning.
+  BreakingSource whole{bytes, bytes.size() + 1};
+  TCfgModel model = start;
+  ReadFindings findings = before;
+  const FileHandle file = breakingFile(whole);
+  EXPECT_TRUE(readSection(Section::Sync, file.get(), model, &findings));
+  EXPECT_EQ(model.Main.Timer, 5);
+  EXPECT_EQ(model.Folders.size(), 2u) << show(model);
+  EXPECT_EQ(warningLines(findings).size(), 2u) << showFindings(findings);  // bad page entry, dropped folder
+}
+#endif
 
 TEST(ReaderSections, OnlyATimerSection) {
   TempDir dir;

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// a save is a fixed point: formatting what was read, reading that back and formatting again gives the
+// the bytes read the same from memory and from a file in blocks of 1 to 16 bytes, and that a save is a
+// fixed point: formatting what was read, reading that back and formatting again gives the
 // same bytes, and the model read back from the first output equals the model read from the second.
 // Known exceptions, where the first save changes what the next read sees and the second save is the fixed
 // point: an empty hour or minute is saved as "0" (the check before saving puts one "0" in front of a
@@ -9,11 +10,13 @@
 // lower-case (a page text, a schedule expression, the language code) are upper-cased by the next read,
 // as on every line without "@".
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
 
+#include "config/atomic_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
@@ -27,6 +30,26 @@ std::string save(const orv::TCfgModel& model, bool& valid) {
   fixed.tm_year = 101;
   fixed.tm_mday = 1;
   return orv::formatConfig(model, fields, fixed);
+}
+
+bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) {
+  if (a.all().size() != b.all().size()) return false;
+  for (std::size_t i = 0; i < a.all().size(); ++i) {
+    const orv::Finding& x = a.all()[i];
+    const orv::Finding& y = b.all()[i];
+    if (x.Line != y.Line || x.Severity != y.Severity || x.Text != y.Text) return false;
+  }
+  return true;
+}
+
+// The four section passes reading the bytes as a file, each from its start, in small blocks.
+void readInBlocks(const std::uint8_t* data, std::size_t size, std::size_t block, orv::TCfgModel& model,
+                  orv::ReadFindings& findings) {
+  for (orv::Section section : {orv::Section::Sync, orv::Section::Import, orv::Section::Timer, orv::Section::Mftp}) {
+    const orv::FileHandle file(fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
+    if (!file) std::abort();
+    orv::readSection(section, file.get(), model, &findings, block);
+  }
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -57,6 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::ReadFindings findings;
   orv::readConfigContent(input, first, &findings);
   orv::noteIgnoredLines(input, findings);
+
+  if (size > 0) {  // fmemopen wants at least one byte
+    orv::TCfgModel blocks;
+    orv::ReadFindings blockFindings;
+    readInBlocks(data, size, 1 + data[size - 1] % 16, blocks, blockFindings);
+    orv::noteIgnoredLines(input, blockFindings);
+    if (!(blocks == first) || !sameFindings(blockFindings, findings)) std::abort();
+  }
 
   bool valid = false;
   const std::string once = save(first, valid);
