@@ -12,8 +12,10 @@ void setWritable(const std::string& path, bool writable) {
   std::error_code ec;
   const auto st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return;
-  // Only the owner's write bit changes (on Windows, the read-only attribute); every other bit stays.
-  fs::permissions(path, fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove, ec);
+  // Only the owner's write bit changes (on Windows, the read-only attribute); every other bit stays. The
+  // bits just read are replaced whole, which spares the second look at the file that add/remove takes.
+  const fs::perms bits = writable ? st.permissions() | fs::perms::owner_write : st.permissions() & ~fs::perms::owner_write;
+  if (bits != st.permissions()) fs::permissions(path, bits, fs::perm_options::replace, ec);
 }
 
 }  // namespace

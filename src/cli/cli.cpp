@@ -51,11 +51,13 @@ bool load(const std::string& path, TCfgModel& model, std::ostream& err, ReadFind
     err << "orvcfg-cli: " << path << ": no such file\n";
     return false;
   }
-  std::string probe;
   const bool locked = IsConfigLocked(path);
-  if (!locked && !readConfigBytes(path, probe)) {
-    err << "orvcfg-cli: " << path << ": cannot be read\n";
-    return false;
+  if (!locked) {
+    std::string probe;  // freed before the load, which reads the file again
+    if (!readConfigBytes(path, probe)) {
+      err << "orvcfg-cli: " << path << ": cannot be read\n";
+      return false;
+    }
   }
   const bool editable = LoadConfig(path, model, findings);
   if (editableOut) *editableOut = editable;

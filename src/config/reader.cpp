@@ -258,12 +258,12 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
                          (workingDir.empty() ? "it has no WORKING DIR=" : "it has no accepted PAGES= entry"));
     return;
   }
-  TSyncCfgItem item;
-  item.Name = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
+  std::string itemName = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
   lowerInPlace(workingDir);
+  TSyncCfgItem& item = m_model.Folders.emplace_back();  // built in place: the lists are long
+  item.Name = std::move(itemName);
   item.WorkingDir = std::move(workingDir);
   item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-  m_model.Folders.push_back(std::move(item));
 }
 
 void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
@@ -285,15 +285,15 @@ void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
                          (source.empty() ? "it has no SOURCE=" : "it has no TARGET="));
     return;
   }
-  TImpCfgItem item;
-  item.Name = nameOrAutomatic(std::move(name), m_model.ImportJobs.size() + 1, "import job", headerLine);
+  std::string itemName = nameOrAutomatic(std::move(name), m_model.ImportJobs.size() + 1, "import job", headerLine);
   lowerInPlace(source);
   lowerInPlace(target);
   lowerInPlace(mask);
+  TImpCfgItem& item = m_model.ImportJobs.emplace_back();
+  item.Name = std::move(itemName);
   item.Source = std::move(source);
   item.Target = std::move(target);
   item.Mask = std::move(mask);
-  m_model.ImportJobs.push_back(std::move(item));
 }
 
 void SectionPass::readTimerBlock() {
@@ -343,13 +343,13 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
     drop("it has no target, which only a delete job may omit");
     return;
   }
-  TTimerCfgItem item;
-  item.Name = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
-  item.Schedule = std::string(schedule);
+  std::string itemName = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
+  TTimerCfgItem& item = m_model.TimerJobs.emplace_back();
+  item.Name = std::move(itemName);
+  item.Schedule = schedule;
   item.Action = *action;
   item.Source = asciiLower(source);
   item.Target = asciiLower(target);
-  m_model.TimerJobs.push_back(std::move(item));
 }
 
 void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
@@ -374,11 +374,11 @@ void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
                                               : std::string("it has no INTERVAL= (or it is -1)")));
     return;
   }
-  TMftpCfgItem item;
-  item.Name = nameOrAutomatic(std::move(name), m_model.MftpJobs.size() + 1, "MFTP job", headerLine);
+  std::string itemName = nameOrAutomatic(std::move(name), m_model.MftpJobs.size() + 1, "MFTP job", headerLine);
+  TMftpCfgItem& item = m_model.MftpJobs.emplace_back();
+  item.Name = std::move(itemName);
   item.Page = page;
   item.Interval = interval;
-  m_model.MftpJobs.push_back(std::move(item));
 }
 
 }  // namespace
