@@ -299,6 +299,23 @@ TEST(NormalizeLine, PartFromTheAtIsLimitedTo1000Characters) {
 // ---------------------------------------------------------------------------------------------------------
 // Item names
 
+TEST(NormalizedEquals, SameAnswerAsComparingTheNormalisedLine) {
+  // The start-marker search compares raw lines without normalising them; it must agree with the
+  // normalised comparison on every kind of line.
+  const std::string_view lines[] = {
+      "[SYNC_START]", "[sync_start]", "  [Sync_Start]  ", "\t\x01[SYNC_START]\x1F", "[SYNC_START];",
+      "[SYNC_START] ; comment", "[sync_start] ; a@b", "[SYNC_START] ; a@b", "[SYNC_START]@x", "[SYNC_START] @",
+      "[SYNC_START]x", "[SYNC_START] x", "x[SYNC_START]", "[SYNC_STAR", "[SYNC_STAR]", "[SYNC START]", "",
+      "   ", ";[SYNC_START]", "[SYNC_START]\n", "[SYNC_START];;", "@[SYNC_START]", "[SYNC_START]\xA0",
+      "[šync_start]", "[MFTP_START]", "[sync_startt]"};
+  for (std::string_view marker : {marker::SyncStart, marker::MftpStart, marker::End})
+    for (std::string_view raw : lines) {
+      const std::string bytes = cp(raw);
+      EXPECT_EQ(normalizedEquals(bytes, marker), normalizeLine(bytes) == marker)
+          << testing::PrintToString(bytes) << " against " << marker;
+    }
+}
+
 TEST(SplitItemName, NameAfterTheFirstAtWithoutLeadingBlanks) {
   struct Case {
     std::string_view Line;
