@@ -49,18 +49,8 @@ private:
   QTemporaryDir m_dir;
 };
 
-// The current directory for the length of a test.
-class CurrentDir {
-public:
-  explicit CurrentDir(const QString& path) : m_previous(QDir::currentPath()) { QDir::setCurrent(path); }
-  ~CurrentDir() { QDir::setCurrent(m_previous); }
-
-private:
-  QString m_previous;
-};
-
 struct Dialog {
-  QueuePrompts Prompts;
+  QueuedPrompts Prompts;
   TAddImpCfgItemForm Form{Prompts};
 
   QLineEdit* edit(const char* name) { return child<QLineEdit>(Form, name); }
@@ -188,9 +178,9 @@ void AddImpFormTest::tabOrderAndAccelerators() {
                                            "Button6", "SettingName"}));
   // With "Zavřít" enabled it has its place between the last "Procházet" and "Storno".
   Tree tree;
-  typeField(d.edit("SettingName"), QStringLiteral("job"));
-  typeField(d.edit("SourceName"), tree.path());
-  typeField(d.edit("TargetName"), tree.path());
+  typeInto(d.edit("SettingName"), QStringLiteral("job"));
+  typeInto(d.edit("SourceName"), tree.path());
+  typeInto(d.edit("TargetName"), tree.path());
   QVERIFY(d.button("Button7")->isEnabled());
   d.edit("SettingName")->setFocus();
   QCOMPARE(tabWalk(&form, 9), QStringList({"SourceName", "Button1", "TargetName", "Button2", "MaskName", "Button3",
@@ -262,19 +252,19 @@ void AddImpFormTest::acceptance() {
   Dialog d;
   QVERIFY(d.showActive());
 
-  typeField(d.edit("SettingName"), name);
-  typeField(d.edit("SourceName"), tree.resolve(source));
-  typeField(d.edit("TargetName"), tree.resolve(target));
-  typeField(d.edit("MaskName"), tree.resolve(mask));
+  typeInto(d.edit("SettingName"), name);
+  typeInto(d.edit("SourceName"), tree.resolve(source));
+  typeInto(d.edit("TargetName"), tree.resolve(target));
+  typeInto(d.edit("MaskName"), tree.resolve(mask));
   QCOMPARE(d.button("Button7")->isEnabled(), enabled);
 
   // Relative paths count from the process's current directory.
   const auto relative = [&](QString text) { return text.replace(QStringLiteral("<dir>/"), QString()); };
   if (source.startsWith(QStringLiteral("<dir>/")) && target.startsWith(QStringLiteral("<dir>/"))) {
-    CurrentDir cwd(tree.path());
-    typeField(d.edit("SourceName"), relative(source));
-    typeField(d.edit("TargetName"), relative(target));
-    typeField(d.edit("MaskName"), relative(mask));
+    CurrentDirGuard cwd(tree.path());
+    typeInto(d.edit("SourceName"), relative(source));
+    typeInto(d.edit("TargetName"), relative(target));
+    typeInto(d.edit("MaskName"), relative(mask));
     QCOMPARE(d.button("Button7")->isEnabled(), enabled);
   }
 }
@@ -283,9 +273,9 @@ void AddImpFormTest::acceptanceFollowsEveryChange() {
   Tree tree;
   Dialog d;
   QVERIFY(d.showActive());
-  typeField(d.edit("SettingName"), QStringLiteral("Sport"));
-  typeField(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
-  typeField(d.edit("TargetName"), tree.path() + QStringLiteral("/dst"));
+  typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
+  typeInto(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
+  typeInto(d.edit("TargetName"), tree.path() + QStringLiteral("/dst"));
   QVERIFY(d.button("Button7")->isEnabled());
 
   // One keystroke in any field is enough to take the offer back, and one to give it again.
@@ -324,9 +314,9 @@ void AddImpFormTest::acceptanceRecheckedOnActivation() {
   Tree tree;
   Dialog d;
   QVERIFY(d.showActive());
-  typeField(d.edit("SettingName"), QStringLiteral("Sport"));
-  typeField(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
-  typeField(d.edit("TargetName"), tree.path() + QStringLiteral("/later"));
+  typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
+  typeInto(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
+  typeInto(d.edit("TargetName"), tree.path() + QStringLiteral("/later"));
   QVERIFY(!d.button("Button7")->isEnabled());
 
   // The user makes the folder in another window and comes back.
@@ -364,9 +354,9 @@ void AddImpFormTest::endings() {
   Dialog d;
   bool stillOpen = false;
   const int ended = execWith(d.Form, [&] {
-    typeField(d.edit("SettingName"), QStringLiteral("Sport"));
-    typeField(d.edit("SourceName"), tree.path());
-    typeField(d.edit("TargetName"), acceptable ? tree.path() : QStringLiteral("/nowhere/at/all"));
+    typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
+    typeInto(d.edit("SourceName"), tree.path());
+    typeInto(d.edit("TargetName"), acceptable ? tree.path() : QStringLiteral("/nowhere/at/all"));
     d.edit("MaskName")->setFocus();
     if (how == QLatin1String("click Button7")) QTest::mouseClick(d.button("Button7"), Qt::LeftButton);
     if (how == QLatin1String("click Button6")) QTest::mouseClick(d.button("Button6"), Qt::LeftButton);
@@ -385,8 +375,8 @@ void AddImpFormTest::folderChoosers() {
   Dialog d;
   QVERIFY(d.showActive());
   // Only A to Z are lowered; capitals with diacritics keep their case.
-  d.Prompts.FolderAnswers = {QStringLiteral("/Data/ČÁST"), QString(), QStringLiteral("/Import/Sport")};
-  typeField(d.edit("TargetName"), QStringLiteral("Keep/This"));
+  d.Prompts.folderAnswers = {QStringLiteral("/Data/ČÁST"), QString(), QStringLiteral("/Import/Sport")};
+  typeInto(d.edit("TargetName"), QStringLiteral("Keep/This"));
 
   QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
   QCOMPARE(d.edit("SourceName")->text(), QStringLiteral("/data/ČÁst"));
@@ -397,9 +387,9 @@ void AddImpFormTest::folderChoosers() {
   QCOMPARE(d.edit("TargetName")->text(), QStringLiteral("/import/sport"));
   QCOMPARE(d.edit("SourceName")->text(), QStringLiteral("/data/ČÁst"));
 
-  QCOMPARE(d.Prompts.Calls.size(), 3);
-  for (const auto& call : d.Prompts.Calls) {
-    QCOMPARE(call.Kind, QStringLiteral("folder"));
+  QCOMPARE(d.Prompts.folderCalls.size(), 3);
+  QVERIFY(d.Prompts.fileCalls.isEmpty());
+  for (const auto& call : d.Prompts.folderCalls) {
     QCOMPARE(call.Argument, QStringLiteral("Vyberte adresář:"));
     QCOMPARE(call.Owner, &d.Form);
   }
@@ -409,8 +399,8 @@ void AddImpFormTest::folderChoosers() {
 void AddImpFormTest::pageFileChooser() {
   Dialog d;
   QVERIFY(d.showActive());
-  d.Prompts.FileAnswers = {QString(), QStringLiteral("/Pages/P100.PG")};
-  typeField(d.edit("MaskName"), QStringLiteral("*.PG"));
+  d.Prompts.fileAnswers = {QString(), QStringLiteral("/Pages/P100.PG")};
+  typeInto(d.edit("MaskName"), QStringLiteral("*.PG"));
 
   // Cancelled: the mask stays; then the chosen file replaces the whole wildcard mask.
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
@@ -418,9 +408,9 @@ void AddImpFormTest::pageFileChooser() {
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
   QCOMPARE(d.edit("MaskName")->text(), QStringLiteral("/pages/p100.pg"));
 
-  QCOMPARE(d.Prompts.Calls.size(), 2);
-  for (const auto& call : d.Prompts.Calls) {
-    QCOMPARE(call.Kind, QStringLiteral("file"));
+  QCOMPARE(d.Prompts.fileCalls.size(), 2);
+  QVERIFY(d.Prompts.folderCalls.isEmpty());
+  for (const auto& call : d.Prompts.fileCalls) {
     QCOMPARE(call.Owner, &d.Form);
     // The chooser opens on the mask's text.
     QCOMPARE(call.Argument, QStringLiteral("*.PG"));
@@ -432,18 +422,18 @@ void AddImpFormTest::pageFileChooser() {
 void AddImpFormTest::chosenFoldersEnableAccept() {
   Tree tree;
   QVERIFY(QDir(tree.path()).mkdir(QStringLiteral("pg")));
-  CurrentDir cwd(tree.path());
+  CurrentDirGuard cwd(tree.path());
   Dialog d;
   QVERIFY(d.showActive());
-  typeField(d.edit("SettingName"), QStringLiteral("Sport"));
+  typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
   // The chosen paths come back lowered and name folders that exist: the choosers' texts are checked too.
-  d.Prompts.FolderAnswers = {QStringLiteral("SRC"), QStringLiteral("DST")};
-  d.Prompts.FileAnswers = {QStringLiteral("PAGES/A.PG")};
+  d.Prompts.folderAnswers = {QStringLiteral("SRC"), QStringLiteral("DST")};
+  d.Prompts.fileAnswers = {QStringLiteral("PAGES/A.PG")};
   QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
   QVERIFY(!d.button("Button7")->isEnabled());
   QTest::mouseClick(d.button("Button2"), Qt::LeftButton);
   QVERIFY(d.button("Button7")->isEnabled());
-  typeField(d.edit("MaskName"), QStringLiteral("pg"));
+  typeInto(d.edit("MaskName"), QStringLiteral("pg"));
   QVERIFY(!d.button("Button7")->isEnabled());
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
   QCOMPARE(d.edit("MaskName")->text(), QStringLiteral("pages/a.pg"));
@@ -464,10 +454,10 @@ void AddImpFormTest::loadAndTextsAsTyped() {
   QVERIFY(d.Form.job() == stored);
 
   // Blanks at either end and the letter case stay as typed.
-  typeField(d.edit("SettingName"), QStringLiteral("  Nové Počasí "));
-  typeField(d.edit("SourceName"), QStringLiteral(" C:\\Import\\Pocasi"));
-  typeField(d.edit("TargetName"), QStringLiteral("C:\\ORV "));
-  typeField(d.edit("MaskName"), QStringLiteral("*.PG  "));
+  typeInto(d.edit("SettingName"), QStringLiteral("  Nové Počasí "));
+  typeInto(d.edit("SourceName"), QStringLiteral(" C:\\Import\\Pocasi"));
+  typeInto(d.edit("TargetName"), QStringLiteral("C:\\ORV "));
+  typeInto(d.edit("MaskName"), QStringLiteral("*.PG  "));
   const TImpCfgItem typed = d.Form.job();
   QCOMPARE(QString::fromStdString(typed.Name), QString::fromStdString(cp("  Nové Počasí ")));
   QCOMPARE(QString::fromStdString(typed.Source), QStringLiteral(" C:\\Import\\Pocasi"));

@@ -129,7 +129,7 @@ void AddMftpFormTest::tabOrderAndAccelerators() {
   TAddMftpCfgItemForm& form = d.Form;
   QCOMPARE(form.focusWidget(), d.name());
   QCOMPARE(tabWalk(&form, 3), QStringList({"PageNo", "Delay", "Button6"}));
-  typeField(d.name(), QStringLiteral("Titulky"));
+  typeInto(d.name(), QStringLiteral("Titulky"));
   QCOMPARE(tabWalk(&form, 5), QStringList({"PageNo", "Delay", "Button7", "Button6", "SettingName"}));
   QCOMPARE(tabWalk(&form, 2, true), QStringList({"Button6", "Button7"}));
 
@@ -146,7 +146,7 @@ void AddMftpFormTest::tabOrderAndAccelerators() {
 void AddMftpFormTest::nameDecidesAcceptance() {
   Dialog d;
   QVERIFY(d.showActive());
-  typeField(d.name(), QStringLiteral("T"));
+  typeInto(d.name(), QStringLiteral("T"));
   QVERIFY(d.accept()->isEnabled());
   QTest::keyClick(d.name(), Qt::Key_Backspace);
   QVERIFY(!d.accept()->isEnabled());
@@ -157,7 +157,7 @@ void AddMftpFormTest::nameDecidesAcceptance() {
   typeIntoSpin(d.page(), QString());
   typeIntoSpin(d.interval(), QStringLiteral("-"));
   QVERIFY(d.accept()->isEnabled());
-  typeField(d.name(), QString());
+  typeInto(d.name(), QString());
   typeIntoSpin(d.page(), QStringLiteral("250"));
   QVERIFY(!d.accept()->isEnabled());
 }
@@ -303,7 +303,7 @@ void AddMftpFormTest::endings() {
   Dialog d;
   bool stillOpen = false;
   const int ended = execWith(d.Form, [&] {
-    if (named) typeField(d.name(), QStringLiteral("Titulky"));
+    if (named) typeInto(d.name(), QStringLiteral("Titulky"));
     d.interval()->setFocus();
     if (how == QLatin1String("click Button7")) QTest::mouseClick(d.accept(), Qt::LeftButton);
     if (how == QLatin1String("click Button6")) QTest::mouseClick(d.cancel(), Qt::LeftButton);
@@ -321,7 +321,7 @@ void AddMftpFormTest::endings() {
 void AddMftpFormTest::jobAsTyped() {
   Dialog d;
   const int ended = execWith(d.Form, [&] {
-    typeField(d.name(), QStringLiteral("  Zpravodajství "));
+    typeInto(d.name(), QStringLiteral("  Zpravodajství "));
     typeIntoSpin(d.page(), QStringLiteral("0250"));
     typeIntoSpin(d.interval(), QStringLiteral("30"));
     QTest::mouseClick(d.accept(), Qt::LeftButton);

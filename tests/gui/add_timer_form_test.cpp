@@ -10,10 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <deque>
 
 #include "app/spin_edit.h"
-#include "app/ui_prompts.h"
+#include "gui/gui_test_support.h"
 #include "gui/timer_support.h"
 #include "test_support.h"
 #include "timer/timer_cmd_form.h"
@@ -21,28 +20,13 @@
 using orv::SpinEdit;
 using orv::TAddTimerCfgItemForm;
 using orv::TTimerCommandForm;
+using orv::guitest::QueuedPrompts;
 using orv::test::cp;
 using namespace orv::timertest;
 
 namespace {
 
 const QString Any = QStringLiteral("Kdykoliv");
-
-// Answers the page-file chooser from a queue ("" is Cancel) and records what it was asked.
-class QueuedPrompts : public orv::UiPrompts {
-public:
-  std::deque<QString> Files;
-  QStringList InitialNames;
-  QList<QWidget*> Owners;
-  QString openPageFile(QWidget* owner, const QString& initialName) override {
-    Owners << owner;
-    InitialNames << initialName;
-    if (Files.empty()) return {};
-    QString next = Files.front();
-    Files.pop_front();
-    return next;
-  }
-};
 
 QStringList fieldTexts(const TAddTimerCfgItemForm& d) {
   return {d.Minute->text(), d.Hour->text(), d.WeekDay->text(), d.Day->text(), d.Month->text()};
@@ -519,7 +503,7 @@ void AddTimerFormTest::prochazetChoosesPageFilesInLowerCase() {
   TAddTimerCfgItemForm& d = s.dialog;
   retype(d.SettingName, QStringLiteral("Stránky"));
   retype(d.SourceName, QStringLiteral("*.pg"));
-  s.prompts.Files = {QStringLiteral("/Data/ČÁST/P100.PG"), QString(), QStringLiteral("/Pages/Out/P200.PG")};
+  s.prompts.fileAnswers = {QStringLiteral("/Data/ČÁST/P100.PG"), QString(), QStringLiteral("/Pages/Out/P200.PG")};
   QTest::mouseClick(d.Button1, Qt::LeftButton);
   QCOMPARE(d.SourceName->text(), QStringLiteral("/data/ČÁst/p100.pg"));
   QVERIFY(!d.Button7->isEnabled());
@@ -530,8 +514,12 @@ void AddTimerFormTest::prochazetChoosesPageFilesInLowerCase() {
   QCOMPARE(d.TargetName->text(), QStringLiteral("/pages/out/p200.pg"));
   QVERIFY(d.Button7->isEnabled());
   // The chooser started from each field's text, over the job dialog.
-  QCOMPARE(s.prompts.InitialNames, (QStringList{QStringLiteral("*.pg"), QString(), QString()}));
-  for (QWidget* owner : s.prompts.Owners) QCOMPARE(owner, static_cast<QWidget*>(&d));
+  QStringList initialNames;
+  for (const QueuedPrompts::Call& call : s.prompts.fileCalls) {
+    initialNames << call.Argument;
+    QCOMPARE(call.Owner, static_cast<QWidget*>(&d));
+  }
+  QCOMPARE(initialNames, (QStringList{QStringLiteral("*.pg"), QString(), QString()}));
 }
 
 void AddTimerFormTest::zavritAndStornoEndTheDialog() {

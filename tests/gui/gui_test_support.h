@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/ui_prompts.h"
 
 class QAbstractItemView;
 class QCheckBox;
@@ -76,6 +80,45 @@ private:
   QPointer<QMessageBox> m_answering;
   std::function<QString()> m_probe;
   QTimer* m_timer = nullptr;
+};
+
+// The choosers answered from queues, without a platform dialog: the test seam of the editor's prompts.
+// The message boxes stay the real ones (answered with a BoxAnswerer). An empty queue answers "", which
+// is what a cancelled chooser gives.
+class QueuedPrompts : public UiPrompts {
+public:
+  struct Call {
+    QWidget* Owner = nullptr;
+    QString Argument;  // the folder chooser's title, or the page-file chooser's initial name
+  };
+
+  QString browseForFolder(QWidget* owner, const QString& title) override {
+    folderCalls.append({owner, title});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+  }
+  QString openPageFile(QWidget* owner, const QString& initialName) override {
+    fileCalls.append({owner, initialName});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  }
+
+  QStringList folderAnswers;
+  QStringList fileAnswers;
+  QList<Call> folderCalls;
+  QList<Call> fileCalls;
+};
+
+// The current directory for a while; the one before comes back at the end, also when a check failed.
+class CurrentDirGuard {
+public:
+  explicit CurrentDirGuard(const QString& to) : m_previous(QDir::currentPath()) { m_moved = QDir::setCurrent(to); }
+  ~CurrentDirGuard() { QDir::setCurrent(m_previous); }
+  CurrentDirGuard(const CurrentDirGuard&) = delete;
+  CurrentDirGuard& operator=(const CurrentDirGuard&) = delete;
+  bool moved() const { return m_moved; }
+
+private:
+  QString m_previous;
+  bool m_moved = false;
 };
 
 // A temporary folder that is the current directory while the workspace lives (the status files are looked

@@ -126,11 +126,11 @@ QStringList rowOf(const QString& page, const Typed& t) {
 
 // Fills whichever job dialog is up; the import folders must exist for "Zavřít" to be offered.
 void fill(QDialog* dialog, const Typed& t) {
-  typeField(child<QLineEdit>(*dialog, "SettingName"), t.Name);
+  typeInto(child<QLineEdit>(*dialog, "SettingName"), t.Name);
   if (qobject_cast<TAddImpCfgItemForm*>(dialog)) {
-    typeField(child<QLineEdit>(*dialog, "SourceName"), t.Source);
-    typeField(child<QLineEdit>(*dialog, "TargetName"), t.Target);
-    typeField(child<QLineEdit>(*dialog, "MaskName"), t.Mask);
+    typeInto(child<QLineEdit>(*dialog, "SourceName"), t.Source);
+    typeInto(child<QLineEdit>(*dialog, "TargetName"), t.Target);
+    typeInto(child<QLineEdit>(*dialog, "MaskName"), t.Mask);
   } else {
     typeIntoSpin(child<SpinEdit>(*dialog, "PageNo"), t.PageNo);
     typeIntoSpin(child<SpinEdit>(*dialog, "Delay"), t.Delay);
@@ -527,8 +527,8 @@ void ImportMftpPagesTest::importDialogShowsMissingFolders() {
     press(dialog, Qt::Key_Return);
     QTest::qWait(20);
     stillOpen = dialog->isVisible();
-    typeField(dialog->SourceName, ws.path());
-    typeField(dialog->TargetName, ws.path());
+    typeInto(dialog->SourceName, ws.path());
+    typeInto(dialog->TargetName, ws.path());
     press(dialog, Qt::Key_Return);
   });
   doubleClickRow(p.list(), 1);

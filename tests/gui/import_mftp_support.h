@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the import and MFTP job tests: choosers answered from a queue, modal job dialogs driven from
-// the event loop while the code under test sits in exec(), and keys sent where the user's focus is.
+// Helpers of the import and MFTP job tests: modal job dialogs driven from the event loop while the code
+// under test sits in exec(), and keys sent where the user's focus is.
 
 #include <QApplication>
 #include <QDialog>
@@ -15,33 +15,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/ui_prompts.h"
 
 namespace orv::jobtest {
-
-// The choosers answer from queues (an empty answer is a cancelled chooser) and remember how they were
-// asked; message boxes stay the real ones.
-class QueuePrompts : public UiPrompts {
-public:
-  struct Call {
-    QString Kind;  // "folder" or "file"
-    QWidget* Owner = nullptr;
-    QString Argument;  // the folder chooser's title, the file chooser's initial name
-  };
-
-  QStringList FolderAnswers;
-  QStringList FileAnswers;
-  QList<Call> Calls;
-
-  QString browseForFolder(QWidget* owner, const QString& title) override {
-    Calls.append({QStringLiteral("folder"), owner, title});
-    return FolderAnswers.isEmpty() ? QString() : FolderAnswers.takeFirst();
-  }
-  QString openPageFile(QWidget* owner, const QString& initialName) override {
-    Calls.append({QStringLiteral("file"), owner, initialName});
-    return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-  }
-};
 
 // Acts once on every modal dialog of type T that comes up, from the event loop, as the user would while
 // the page waits in exec(). A dialog that the action leaves open is cancelled after a while, so that a
@@ -95,21 +70,6 @@ inline int execWith(QDialog& dialog, const std::function<void()>& act) {
 inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* target = window->focusWidget() ? window->focusWidget() : window;
   QTest::keyClick(target, key, modifiers);
-}
-
-// Typed character by character; QTest::keyClicks takes Latin-1 only, and the names here are Czech.
-inline void typeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// The user replaces a field's whole text by typing: focus, select all, type.
-inline void typeField(QLineEdit* edit, const QString& text) {
-  edit->setFocus(Qt::OtherFocusReason);
-  edit->selectAll();
-  if (text.isEmpty())
-    QTest::keyClick(edit, Qt::Key_Delete);
-  else
-    typeText(edit, text);
 }
 
 // The user replaces a spin edit's text by typing.

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QDir>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -15,49 +14,9 @@
 #include <functional>
 
 #include "app/spin_edit.h"
-#include "app/ui_prompts.h"
 #include "gui/gui_test_support.h"
 
 namespace orv::guitest {
-
-// The choosers answered from queues, without a platform dialog: the test seam of the editor's prompts.
-// The message boxes stay the real ones (answered with a BoxAnswerer). An empty queue answers "", which
-// is what a cancelled chooser gives.
-class QueuedPrompts : public UiPrompts {
-public:
-  struct Call {
-    QWidget* Owner = nullptr;
-    QString Argument;  // the folder chooser's title, or the page-file chooser's initial name
-  };
-
-  QString browseForFolder(QWidget* owner, const QString& title) override {
-    folderCalls.append({owner, title});
-    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
-  }
-  QString openPageFile(QWidget* owner, const QString& initialName) override {
-    fileCalls.append({owner, initialName});
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-  }
-
-  QStringList folderAnswers;
-  QStringList fileAnswers;
-  QList<Call> folderCalls;
-  QList<Call> fileCalls;
-};
-
-// The current directory for a while; the one before comes back at the end, also when a check failed.
-class CurrentDirGuard {
-public:
-  explicit CurrentDirGuard(const QString& to) : m_previous(QDir::currentPath()) { m_moved = QDir::setCurrent(to); }
-  ~CurrentDirGuard() { QDir::setCurrent(m_previous); }
-  CurrentDirGuard(const CurrentDirGuard&) = delete;
-  CurrentDirGuard& operator=(const CurrentDirGuard&) = delete;
-  bool moved() const { return m_moved; }
-
-private:
-  QString m_previous;
-  bool m_moved = false;
-};
 
 inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
