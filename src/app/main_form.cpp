@@ -21,15 +21,16 @@
 #include "app/status_pages.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
+#include "app/watched_folders.h"
+#include "app/widget_parts.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "app/watched_folders.h"
 #include "jobs/import_page.h"
 #include "jobs/job_list_page.h"
+#include "jobs/list_view.h"
 #include "jobs/mftp_page.h"
 #include "jobs/timer_page.h"
-#include "jobs/list_view.h"
 
 namespace orv {
 
@@ -57,9 +58,7 @@ TOrvCfgMainForm::~TOrvCfgMainForm() {
 }
 
 void TOrvCfgMainForm::buildWindow() {
-  QFont designFont = font();
-  designFont.setPointSize(8);
-  setFont(designFont);
+  useDesignFont(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   // All nine page captions stay in view; the window grows to hold them where the fonts need it.

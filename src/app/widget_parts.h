@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
@@ -18,6 +19,13 @@ W* named(const char* objectName, Args&&... args) {
   auto* widget = new W(std::forward<Args>(args)...);
   widget->setObjectName(QString::fromLatin1(objectName));
   return widget;
+}
+
+// The forms were laid out for an 8-point font and keep it, whatever the desktop's default size.
+inline void useDesignFont(QWidget* form) {
+  QFont designFont = form->font();
+  designFont.setPointSize(8);
+  form->setFont(designFont);
 }
 
 // Tab walks the widgets in this order.

@@ -25,10 +25,19 @@ std::uint16_t HexToInt(std::string_view text) {
 
 namespace {
 
-std::size_t skipLeadingSpaces(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return i;
+// Leading blanks (spaces only) and an optional sign: where the digits start and whether a "-" came first.
+struct NumberStart {
+  std::size_t Digits = 0;
+  bool Negative = false;
+};
+NumberStart numberStart(std::string_view text) {
+  NumberStart start;
+  while (start.Digits < text.size() && text[start.Digits] == ' ') ++start.Digits;
+  if (start.Digits < text.size() && (text[start.Digits] == '+' || text[start.Digits] == '-')) {
+    start.Negative = text[start.Digits] == '-';
+    ++start.Digits;
+  }
+  return start;
 }
 
 int hexDigitValue(char c) {
@@ -38,61 +47,43 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+// One or more decimal digits from `start` to the end, in the signed 32-bit range once the sign is applied.
+std::optional<std::int32_t> decimalNumber(std::string_view text, NumberStart start) {
+  std::size_t i = start.Digits;
+  if (i == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (start.Negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
 }  // namespace
 
 std::optional<std::int32_t> StrToInt(std::string_view text) {
-  std::size_t i = skipLeadingSpaces(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i < text.size() && text[i] == '$') {
-    ++i;
-    if (i == text.size()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-      const int d = hexDigitValue(text[i]);
-      if (d < 0) return std::nullopt;
-      value = value * 16 + static_cast<std::uint64_t>(d);
-      if (value > 0xFFFFFFFFull) return std::nullopt;
-    }
-    auto bits = static_cast<std::uint32_t>(value);
-    if (negative) bits = 0u - bits;
-    return static_cast<std::int32_t>(bits);
-  }
+  const NumberStart start = numberStart(text);
+  std::size_t i = start.Digits;
+  if (i == text.size() || text[i] != '$') return decimalNumber(text, start);
+  ++i;
   if (i == text.size()) return std::nullopt;
-  std::int64_t value = 0;
+  std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+    const int d = hexDigitValue(text[i]);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + static_cast<std::uint64_t>(d);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  auto bits = static_cast<std::uint32_t>(value);
+  if (start.Negative) bits = 0u - bits;
+  return static_cast<std::int32_t>(bits);
 }
 
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-  std::size_t i = skipLeadingSpaces(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
+std::optional<std::int32_t> WholeNumber(std::string_view text) { return decimalNumber(text, numberStart(text)); }
 
 std::string asciiUpper(std::string_view s) {
   std::string out(s);

@@ -63,9 +63,7 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
   setObjectName(QStringLiteral("AddImpCfgItemForm"));
   setWindowTitle(QStringLiteral("Položka konfigurace importu"));
   setModal(true);
-  QFont designFont = font();
-  designFont.setPointSize(8);
-  setFont(designFont);
+  useDesignFont(this);
 
   Panel1 = panel("Panel1", this);
   SettingName = field("SettingName", Panel1);

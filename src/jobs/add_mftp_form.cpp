@@ -58,9 +58,7 @@ TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
   setObjectName(QStringLiteral("AddMftpCfgItemForm"));
   setWindowTitle(QStringLiteral("Nastavení MFTP"));
   setModal(true);
-  QFont designFont = font();
-  designFont.setPointSize(8);
-  setFont(designFont);
+  useDesignFont(this);
 
   Panel1 = panel("Panel1", this);
   SettingName = new QLineEdit(Panel1);

@@ -51,9 +51,7 @@ TAddTimerCfgItemForm::TAddTimerCfgItemForm(UiPrompts* prompts, QWidget* parent) 
   setWindowTitle(QStringLiteral("Nastavení časovače"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
-  QFont designFont = font();
-  designFont.setPointSize(8);
-  setFont(designFont);
+  useDesignFont(this);
   buildForm();
 
   // FormCreate

@@ -51,9 +51,7 @@ TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Nastavení času"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
-  QFont designFont = font();
-  designFont.setPointSize(8);
-  setFont(designFont);
+  useDesignFont(this);
   buildForm();
 
   for (QRadioButton* mode : {UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn}) {
