@@ -1,6 +1,5 @@
 #include "jobs/add_imp_form.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -57,7 +56,7 @@ QLabel* boundLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : ActivatedDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_prompts(prompts) {
   setObjectName(QStringLiteral("AddImpCfgItemForm"));
@@ -159,17 +158,5 @@ void TAddImpCfgItemForm::Button2Click() {
 }
 
 void TAddImpCfgItemForm::Button3Click() { ChoosePageFile(m_prompts, this, MaskName); }
-
-void TAddImpCfgItemForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // Platforms that never activate a window (the offscreen one) still get the check when it comes up.
-  FormActivate();
-}
-
-void TAddImpCfgItemForm::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  // Folders may have appeared or gone while the user was in another window.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
 
 }  // namespace orv

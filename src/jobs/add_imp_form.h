@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QLabel>
 
+#include "app/activated_dialog.h"
 #include "config/model.h"
 
 class QFrame;
@@ -28,7 +28,7 @@ protected:
 // "Položka konfigurace importu": one import job, new or changed. "Zavřít" is offered only while the name
 // is set, both folders exist and the mask is empty or finds a file, so that the service never gets a job
 // it cannot run. The dialog shows no messages.
-class TAddImpCfgItemForm : public QDialog {
+class TAddImpCfgItemForm : public ActivatedDialog {
   Q_OBJECT
 public:
   // `prompts` answers the "Procházet" choosers; it must outlive the dialog.
@@ -41,7 +41,7 @@ public:
 
   void UpdateImportAccept();
   void SettingNameChange() { UpdateImportAccept(); }
-  void FormActivate() { UpdateImportAccept(); }
+  void FormActivate() override { UpdateImportAccept(); }
   void Button1Click();
   void Button2Click();
   void Button3Click();
@@ -61,10 +61,6 @@ public:
   QPushButton* Button3 = nullptr;  // "Procházet" for the mask
   QPushButton* Button7 = nullptr;  // "Zavřít"
   QPushButton* Button6 = nullptr;  // "Storno"
-
-protected:
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
 private:
   UiPrompts& m_prompts;

@@ -1,6 +1,5 @@
 #include "jobs/add_mftp_form.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -53,7 +52,7 @@ std::optional<int> rowNumber(const QString& text) {
 }  // namespace
 
 TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : ActivatedDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("AddMftpCfgItemForm"));
   setWindowTitle(QStringLiteral("Nastavení MFTP"));
@@ -119,15 +118,5 @@ void TAddMftpCfgItemForm::LoadMftpDialog(const QString& name, const QString& pag
 TMftpCfgItem TAddMftpCfgItemForm::job() const { return {toCp(SettingName->text()), PageNo->value(), Delay->value()}; }
 
 void TAddMftpCfgItemForm::UpdateMftpAccept() { Button7->setEnabled(!SettingName->text().isEmpty()); }
-
-void TAddMftpCfgItemForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  FormActivate();
-}
-
-void TAddMftpCfgItemForm::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
 
 }  // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 
+#include "app/activated_dialog.h"
 #include "config/model.h"
 
 class QFrame;
@@ -15,7 +15,7 @@ class SpinEdit;
 
 // "Nastavení MFTP": one MFTP job, new or changed. "Zavřít" is offered as soon as the job has a name; the
 // page and the interval cannot leave their ranges, so they need no check. The dialog shows no messages.
-class TAddMftpCfgItemForm : public QDialog {
+class TAddMftpCfgItemForm : public ActivatedDialog {
   Q_OBJECT
 public:
   static constexpr int DefaultPage = 100;    // a row's page text that is no number
@@ -32,7 +32,7 @@ public:
 
   void UpdateMftpAccept();
   void SettingNameChange() { UpdateMftpAccept(); }
-  void FormActivate() { UpdateMftpAccept(); }
+  void FormActivate() override { UpdateMftpAccept(); }
 
   QFrame* Panel1 = nullptr;
   QFrame* Panel2 = nullptr;
@@ -45,9 +45,6 @@ public:
   QPushButton* Button7 = nullptr;  // "Zavřít"
   QPushButton* Button6 = nullptr;  // "Storno"
 
-protected:
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace orv
