@@ -622,10 +622,8 @@ void AddSyncFormTest::acceptRecheckedOnReturn() {
 void AddSyncFormTest::removeEntryAsksFirst_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("removed");
-  QTest::newRow("yes") << int(QMessageBox::Yes) << true;
-  QTest::newRow("no") << int(QMessageBox::No) << false;
-  QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
-  QTest::newRow("escape") << int(QMessageBox::Escape) << false;
+  for (const auto& [name, button] : RemovalAnswers)
+    QTest::newRow(name) << int(button) << (button == QMessageBox::Yes);
 }
 
 void AddSyncFormTest::removeEntryAsksFirst() {

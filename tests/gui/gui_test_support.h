@@ -43,6 +43,14 @@ extern const QString WriteFailed;       // text 45
 // Code page 1250 bytes to the text a view shows (the other way: orv::test::cp).
 QString shown(std::string_view cp1250);
 
+// Every way the user can answer the question before a removal; only "Yes" removes.
+struct RemovalAnswer {
+  const char* Name;
+  QMessageBox::StandardButton Button;
+};
+inline constexpr RemovalAnswer RemovalAnswers[] = {
+    {"Yes", QMessageBox::Yes}, {"No", QMessageBox::No}, {"Cancel", QMessageBox::Cancel}, {"Esc", QMessageBox::Escape}};
+
 // What the user saw in one message box.
 struct SeenBox {
   QString Text;

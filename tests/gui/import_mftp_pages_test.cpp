@@ -572,12 +572,8 @@ void ImportMftpPagesTest::mftpRowOutOfRange() {
 void ImportMftpPagesTest::removeAsksFirst_data() {
   addPageColumn();
   QTest::addColumn<int>("answer");
-  const QList<QPair<const char*, QMessageBox::StandardButton>> answers{{"Yes", QMessageBox::Yes},
-                                                                       {"No", QMessageBox::No},
-                                                                       {"Cancel", QMessageBox::Cancel},
-                                                                       {"Esc", QMessageBox::Escape}};
   for (const char* page : {"Import", "MFTP"})
-    for (const auto& [name, answer] : answers)
+    for (const auto& [name, answer] : RemovalAnswers)
       QTest::addRow("%s, %s", page, name) << QString::fromLatin1(page) << int(answer);
 }
 

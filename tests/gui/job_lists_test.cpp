@@ -309,14 +309,12 @@ void JobListsTest::removeAsksFirst_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<QStringList>("namesAfter");
 
-  const auto answers = {std::pair{QMessageBox::No, "No"}, std::pair{QMessageBox::Cancel, "Cancel"},
-                        std::pair{QMessageBox::Escape, "Esc"}, std::pair{QMessageBox::Yes, "Yes"}};
   const QList<std::pair<QString, QStringList>> lists{{"TimerItemsView", {"Archiv", "Úklid", "#3"}},
                                                      {"ImportItemsView", {"Sport", "#2"}},
                                                      {"MFTPItemsView", {"Titulky", "#2"}},
                                                      {"PageView", {"Zprávy", "#2", "Počasí a doprava"}}};
   for (const auto& [list, names] : lists) {
-    for (const auto& [answer, label] : answers) {
+    for (const auto& [label, answer] : RemovalAnswers) {
       QStringList after = names;
       if (answer == QMessageBox::Yes) after.removeAt(1);  // the second row is the one removed
       QTest::addRow("%s %s", qPrintable(list), label) << list << static_cast<int>(answer) << after;
