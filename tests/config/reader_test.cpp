@@ -217,6 +217,22 @@ std::string showFindings(const ReadFindings& findings) {
 fs::perms permsOf(const std::string& path) { return fs::status(path).permissions(); }
 bool ownerWritable(const std::string& path) { return (permsOf(path) & fs::perms::owner_write) != fs::perms::none; }
 
+// The lines of one case, for the failure message.
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + " / ";
+  return text;
+}
+
+// The list holds exactly the expected item, or nothing when none is expected.
+template <typename Item>
+void expectOnly(const std::vector<Item>& items, const std::optional<Item>& expected, const std::string& context) {
+  if (expected)
+    EXPECT_EQ(items, std::vector<Item>{*expected}) << context << "\n" << show(items);
+  else
+    EXPECT_TRUE(items.empty()) << context << "\n" << show(items);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Model mappings the reader relies on
 
@@ -359,9 +375,7 @@ TEST(ReaderMainBlock, EveryKeyAndItsReplacementValue) {
     const Loaded r = load(file);
     TSyncCfgRec expected = sectionStart();
     c.Change(expected);
-    std::string context;
-    for (const auto& l : c.Lines) context += l + " / ";
-    expectRecord(r.Model.Main, expected, context);
+    expectRecord(r.Model.Main, expected, joined(c.Lines));
   }
 }
 
@@ -476,12 +490,8 @@ TEST(ReaderFolderBlock, WorkingDirectoryAndDroppedFolders) {
   };
   for (const auto& c : cases) {
     const Loaded r = load(cfg(concat({{"[SYNC_START]", "[FOLDER]@F"}, c.Body, {"[END]", "[SYNC_END]"}})));
-    std::string context;
-    for (const auto& l : c.Body) context += l + " / ";
-    if (c.Folder)
-      EXPECT_EQ(r.Model.Folders, std::vector<TSyncCfgItem>{*c.Folder}) << context << "\n" << show(r.Model.Folders);
-    else
-      EXPECT_TRUE(r.Model.Folders.empty()) << context << "\n" << show(r.Model.Folders);
+    const std::string context = joined(c.Body);
+    expectOnly(r.Model.Folders, c.Folder, context);
     // A folder block never touches the main settings.
     expectRecord(r.Model.Main, sectionStart(), context);
   }
@@ -568,12 +578,7 @@ TEST(ReaderImportBlock, KeysAndDroppedJobs) {
   };
   for (const auto& c : cases) {
     const Loaded r = load(cfg(concat({{"[IMPORT_START]", "[FOLDER]    @I"}, c.Body, {"[END]", "[IMPORT_END]"}})));
-    std::string context;
-    for (const auto& l : c.Body) context += l + " / ";
-    if (c.Job)
-      EXPECT_EQ(r.Model.ImportJobs, std::vector<TImpCfgItem>{*c.Job}) << context << "\n" << show(r.Model.ImportJobs);
-    else
-      EXPECT_TRUE(r.Model.ImportJobs.empty()) << context << "\n" << show(r.Model.ImportJobs);
+    expectOnly(r.Model.ImportJobs, c.Job, joined(c.Body));
   }
 }
 
@@ -603,12 +608,7 @@ TEST(ReaderMftpBlock, KeysAndDroppedJobs) {
   };
   for (const auto& c : cases) {
     const Loaded r = load(cfg(concat({{"[MFTP_START]", "[PAGE]    @M"}, c.Body, {"[END]", "[MFTP_END]"}})));
-    std::string context;
-    for (const auto& l : c.Body) context += l + " / ";
-    if (c.Job)
-      EXPECT_EQ(r.Model.MftpJobs, std::vector<TMftpCfgItem>{*c.Job}) << context << "\n" << show(r.Model.MftpJobs);
-    else
-      EXPECT_TRUE(r.Model.MftpJobs.empty()) << context << "\n" << show(r.Model.MftpJobs);
+    expectOnly(r.Model.MftpJobs, c.Job, joined(c.Body));
   }
 }
 
