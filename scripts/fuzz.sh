@@ -8,6 +8,6 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVCFG_
 cmake --build build-fuzz -j"$(nproc)" --target reader_fuzz
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/corpus/* "$corpus"/
+cp tests/core/fuzz/corpus/* "$corpus"/
 mkdir -p build-fuzz/artifacts
-build-fuzz/tests/fuzz/reader_fuzz -max_len=8192 -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus" 2>&1 | tail -n 3
+build-fuzz/tests/core/fuzz/reader_fuzz -max_len=8192 -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus" 2>&1 | tail -n 3

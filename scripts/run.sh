@@ -18,13 +18,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<TXT
 No display is available, so the editor's window cannot be shown here.
 Run it under a virtual X server instead, for example:
-  apt-get install -y xvfb && xvfb-run -a build/src/orvcfg /c$work/orv.cfg
+  apt-get install -y xvfb && xvfb-run -a build/bin/orvcfg /c$work/orv.cfg
 or look at the configuration without a window:
-  build/src/orvcfg-cli dump $work/orv.cfg
+  build/bin/orvcfg-cli dump $work/orv.cfg
 TXT
   exit 1
 fi
 # The status files and the error log are read from the current directory.
-editor="$PWD/build/src/orvcfg"
+editor="$PWD/build/bin/orvcfg"
 cd "$work"
 exec "$editor" /c./orv.cfg

@@ -12,9 +12,9 @@ echo "== Build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
-echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Core and command-line tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVCFG_SANITIZE=ON -DORVCFG_BUILD_GUI=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs" --target core_tests
+cmake --build build-sanitize -j"$jobs" --target core_tests cli_tests
 if ! ctest --test-dir build-sanitize --output-on-failure -j"$jobs" >build-sanitize/ctest.log 2>&1; then
   cat build-sanitize/ctest.log
   exit 1

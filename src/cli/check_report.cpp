@@ -1,4 +1,4 @@
-#include "cli/check_report.h"
+#include "check_report.h"
 
 #include "config/file_format.h"
 #include "config/sync_fields.h"

@@ -1,12 +1,12 @@
-#include "cli/cli.h"
+#include "cli.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
 
-#include "app/edit_lock.h"
-#include "cli/check_report.h"
-#include "cli/json_dump.h"
+#include "config/edit_lock.h"
+#include "check_report.h"
+#include "json_dump.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

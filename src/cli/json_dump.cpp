@@ -1,4 +1,4 @@
-#include "cli/json_dump.h"
+#include "json_dump.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "gui/gui_test_support.h"
+#include "gui_test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "app/spin_edit.h"
-#include "gui/gui_test_support.h"
+#include "gui_test_support.h"
 
 namespace orv::guitest {
 

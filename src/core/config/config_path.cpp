@@ -1,6 +1,6 @@
-#include "app/config_path.h"
+#include "config/config_path.h"
 
-#include "config/common.h"
+#include "config/value_text.h"
 
 namespace orv {
 

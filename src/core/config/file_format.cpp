@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/common.h"
+#include "config/value_text.h"
 
 namespace orv {
 

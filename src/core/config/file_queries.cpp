@@ -1,4 +1,4 @@
-#include "app/file_queries.h"
+#include "config/file_queries.h"
 
 #include <filesystem>
 #include <optional>

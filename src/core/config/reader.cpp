@@ -3,9 +3,9 @@
 #include <iterator>
 #include <optional>
 
-#include "app/edit_lock.h"
+#include "config/edit_lock.h"
 #include "config/atomic_file.h"
-#include "config/common.h"
+#include "config/value_text.h"
 #include "config/file_format.h"
 #include "text/texts.h"
 #include "timer/schedule.h"

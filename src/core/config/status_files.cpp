@@ -1,9 +1,9 @@
-#include "app/status_files.h"
+#include "config/status_files.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/edit_lock.h"
+#include "config/edit_lock.h"
 #include "config/atomic_file.h"
 
 namespace orv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/common.h"
+#include "config/value_text.h"
 
 namespace orv {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/edit_lock.h"
+#include "config/edit_lock.h"
 #include "config/atomic_file.h"
-#include "config/common.h"
+#include "config/value_text.h"
 
 namespace orv {
 

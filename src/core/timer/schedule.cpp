@@ -1,6 +1,6 @@
 #include "timer/schedule.h"
 
-#include "config/common.h"
+#include "config/value_text.h"
 #include "text/texts.h"
 
 namespace orv {

@@ -13,12 +13,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/file_queries.h"
+#include "config/file_queries.h"
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
-#include "config/common.h"
+#include "config/value_text.h"
 #include "jobs/choosers.h"
 
 namespace orv {

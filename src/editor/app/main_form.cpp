@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/config_path.h"
-#include "app/edit_lock.h"
+#include "config/config_path.h"
+#include "config/edit_lock.h"
 #include "app/qt_text.h"
-#include "app/status_files.h"
+#include "config/status_files.h"
 #include "app/status_pages.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"

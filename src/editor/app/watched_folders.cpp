@@ -7,7 +7,7 @@
 #include "app/qt_text.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
-#include "config/common.h"
+#include "config/value_text.h"
 #include "jobs/list_view.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/file_queries.h"
+#include "config/file_queries.h"
 #include "app/qt_text.h"
 #include "app/widget_parts.h"
 #include "jobs/choosers.h"

@@ -14,7 +14,7 @@
 #include "app/qt_text.h"
 #include "app/widget_parts.h"
 #include "app/spin_edit.h"
-#include "config/common.h"
+#include "config/value_text.h"
 #include "jobs/add_imp_form.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "app/edit_lock.h"
+#include "config/edit_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/common.h"
+#include "config/value_text.h"
 #include "test_support.h"
 
 namespace orv {

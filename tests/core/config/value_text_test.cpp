@@ -1,4 +1,4 @@
-#include "config/common.h"
+#include "config/value_text.h"
 
 #include <gtest/gtest.h>
 

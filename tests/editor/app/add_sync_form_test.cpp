@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "app/spin_edit.h"
-#include "gui/gui_test_support.h"
-#include "gui/watched_folders_support.h"
+#include "gui_test_support.h"
+#include "watched_folders_support.h"
 #include "jobs/choosers.h"
 
 using namespace orv;

@@ -21,7 +21,7 @@
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "gui/gui_test_support.h"
+#include "gui_test_support.h"
 #include "test_support.h"
 
 using namespace orv;

@@ -14,7 +14,7 @@
 #include <QtTest>
 
 #include "app/main_form.h"
-#include "gui/gui_test_support.h"
+#include "gui_test_support.h"
 #include "test_support.h"
 
 using namespace orv;

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gui/gui_test_support.h"
-#include "gui/import_mftp_support.h"
+#include "gui_test_support.h"
+#include "import_mftp_support.h"
 #include "test_support.h"
 
 using namespace orv;

@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "app/spin_edit.h"
-#include "gui/gui_test_support.h"
-#include "gui/import_mftp_support.h"
+#include "gui_test_support.h"
+#include "import_mftp_support.h"
 #include "test_support.h"
 
 using namespace orv;

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "app/ui_prompts.h"
-#include "gui/watched_folders_support.h"
+#include "watched_folders_support.h"
 
 using namespace orv;
 using namespace orv::guitest;

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "app/main_form.h"
-#include "gui/gui_test_support.h"
+#include "gui_test_support.h"
 #include "test_support.h"
 
 using namespace orv;
@@ -108,7 +108,7 @@ QLineEdit* nameEditor(QTreeView* list, int row) {
 
 }  // namespace
 
-class JobListsTest : public QObject {
+class ListViewTest : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase();
@@ -130,13 +130,13 @@ private slots:
   void pageViewClickShowsEntries();
 };
 
-void JobListsTest::initTestCase() {
+void ListViewTest::initTestCase() {
   QApplication::setQuitOnLastWindowClosed(false);
   // In-place editing starts one double-click interval after the second click; keep the tests quick.
   QApplication::setDoubleClickInterval(100);
 }
 
-void JobListsTest::rowsInFileOrder() {
+void ListViewTest::rowsInFileOrder() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -184,7 +184,7 @@ void JobListsTest::rowsInFileOrder() {
   QCOMPARE(subItems(mftp, 0), QStringList({"888", "60"}));
 }
 
-void JobListsTest::columnsFittedAtStart() {
+void ListViewTest::columnsFittedAtStart() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -198,7 +198,7 @@ void JobListsTest::columnsFittedAtStart() {
   QCOMPARE(listOf(*form, "MFTPItemsView")->columnWidth(2), 50);
 }
 
-void JobListsTest::emptyListsGetFloorWidths() {
+void ListViewTest::emptyListsGetFloorWidths() {
   Workspace ws;
   auto form = startEditor(ws);
   QVERIFY(form);
@@ -209,7 +209,7 @@ void JobListsTest::emptyListsGetFloorWidths() {
   QCOMPARE(columnWidths(listOf(*form, "PagesList")), QList<int>({70, 70}));
 }
 
-void JobListsTest::pagesListFloor() {
+void ListViewTest::pagesListFloor() {
   Workspace ws;
   // Under 50 pixels a column of this list gets 70; from 50 on it keeps its measured width. Which short mask
   // measures 50 to 69 pixels depends on the font, so the list's own font picks it.
@@ -248,7 +248,7 @@ void JobListsTest::pagesListFloor() {
   QCOMPARE(entries->columnWidth(1), measured);
 }
 
-void JobListsTest::scheduleTextNeverWidens() {
+void ListViewTest::scheduleTextNeverWidens() {
   Workspace ws;
   const std::string list = "1,2,3,4,5,6,7,8,9,10,11,12";
   const std::string schedule = list + " " + list + " " + list + " " + list + " " + list;
@@ -264,7 +264,7 @@ void JobListsTest::scheduleTextNeverWidens() {
   QVERIFY(QFontMetrics(timer->font()).horizontalAdvance(QString::fromStdString(schedule)) > timer->columnWidth(1));
 }
 
-void JobListsTest::buttonsFollowSelection() {
+void ListViewTest::buttonsFollowSelection() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -283,7 +283,7 @@ void JobListsTest::buttonsFollowSelection() {
   }
 }
 
-void JobListsTest::timerButtonsFollowClicksOnly() {
+void ListViewTest::timerButtonsFollowClicksOnly() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -304,7 +304,7 @@ void JobListsTest::timerButtonsFollowClicksOnly() {
   QVERIFY(buttonsEnabled(*form, TimerNames));
 }
 
-void JobListsTest::removeAsksFirst_data() {
+void ListViewTest::removeAsksFirst_data() {
   QTest::addColumn<QString>("list");
   QTest::addColumn<int>("answer");
   QTest::addColumn<QStringList>("namesAfter");
@@ -322,7 +322,7 @@ void JobListsTest::removeAsksFirst_data() {
   }
 }
 
-void JobListsTest::removeAsksFirst() {
+void ListViewTest::removeAsksFirst() {
   QFETCH(QString, list);
   QFETCH(int, answer);
   QFETCH(QStringList, namesAfter);
@@ -365,7 +365,7 @@ void JobListsTest::removeAsksFirst() {
   if (list == QLatin1String("PageView")) QCOMPARE(entries->model()->rowCount(), removes ? 0 : 1);
 }
 
-void JobListsTest::removeOnlyRow() {
+void ListViewTest::removeOnlyRow() {
   Workspace ws;
   ws.write("orv.cfg",
            cp(crlf({"[MFTP_START]", "[PAGE]    @Jediná", "PAGE=100", "INTERVAL=5", "[END]", "[MFTP_END]",
@@ -389,14 +389,14 @@ void JobListsTest::removeOnlyRow() {
   QVERIFY(form->model().Folders.empty());
 }
 
-void JobListsTest::copyAppendsSelectedCopy_data() {
+void ListViewTest::copyAppendsSelectedCopy_data() {
   QTest::addColumn<QString>("list");
   QTest::newRow("timer") << "TimerItemsView";
   QTest::newRow("import") << "ImportItemsView";
   QTest::newRow("MFTP") << "MFTPItemsView";
 }
 
-void JobListsTest::copyAppendsSelectedCopy() {
+void ListViewTest::copyAppendsSelectedCopy() {
   QFETCH(QString, list);
   const ListNames names = namesOf(list);
 
@@ -445,7 +445,7 @@ void JobListsTest::copyAppendsSelectedCopy() {
   }
 }
 
-void JobListsTest::renameWithSlowClick_data() {
+void ListViewTest::renameWithSlowClick_data() {
   QTest::addColumn<QString>("list");
   QTest::newRow("timer") << "TimerItemsView";
   QTest::newRow("import") << "ImportItemsView";
@@ -453,7 +453,7 @@ void JobListsTest::renameWithSlowClick_data() {
   QTest::newRow("folders") << "PageView";
 }
 
-void JobListsTest::renameWithSlowClick() {
+void ListViewTest::renameWithSlowClick() {
   QFETCH(QString, list);
   Workspace ws;
   ws.copyData("gui_lists.cfg");
@@ -489,7 +489,7 @@ void JobListsTest::renameWithSlowClick() {
   QCOMPARE(rowTexts(view, 1), expected);
 }
 
-void JobListsTest::renameByEditCall() {
+void ListViewTest::renameByEditCall() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -528,7 +528,7 @@ void JobListsTest::renameByEditCall() {
   QVERIFY(!nameEditor(entries, 0));
 }
 
-void JobListsTest::pageViewClickShowsEntries() {
+void ListViewTest::pageViewClickShowsEntries() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   auto form = startEditor(ws);
@@ -563,5 +563,5 @@ void JobListsTest::pageViewClickShowsEntries() {
   QCOMPARE(allRows(entries), QList<QStringList>({{"Rozsah : 600..610", "c:\\orv\\počasí\\*.pg"}}));
 }
 
-QTEST_MAIN(JobListsTest)
-#include "job_lists_test.moc"
+QTEST_MAIN(ListViewTest)
+#include "list_view_test.moc"

@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "app/spin_edit.h"
-#include "gui/gui_test_support.h"
-#include "gui/timer_support.h"
+#include "gui_test_support.h"
+#include "timer_support.h"
 #include "test_support.h"
 #include "timer/timer_cmd_form.h"
 

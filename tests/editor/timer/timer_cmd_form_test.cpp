@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "app/spin_edit.h"
-#include "gui/timer_support.h"
+#include "timer_support.h"
 #include "test_support.h"
 
 using orv::SpinEdit;
