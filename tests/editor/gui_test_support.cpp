@@ -1,19 +1,10 @@
 #include "gui_test_support.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/main_form.h"
 #include "jobs/list_models.h"
@@ -34,50 +25,6 @@ const QString EmptyLogQuestion = QStringLiteral("Chystáte se vymazat obsah záz
 const QString WriteFailed = QStringLiteral("Došlo k chybě při ukládání souboru. Pokuste se operaci zopakovat.");
 
 QString shown(std::string_view cp1250) { return QString::fromStdString(cp1250ToUtf8(cp1250)); }
-
-// ---------------------------------------------------------------------------------------------------------
-
-BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : BoxAnswerer({answer}) {}
-
-BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers) : m_answers(answers) {
-  m_timer = new QTimer(this);
-  m_timer->setInterval(5);
-  connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
-  m_timer->start();
-}
-
-BoxAnswerer::~BoxAnswerer() { m_timer->stop(); }
-
-void BoxAnswerer::poll() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (!box || !box->isVisible() || box == m_answering) return;
-  m_answering = box;
-  SeenBox seen;
-  seen.Text = box->text();
-  seen.Title = box->windowTitle();
-  seen.Icon = box->icon();
-  seen.Buttons = box->standardButtons();
-  if (box->defaultButton()) seen.DefaultButton = box->standardButton(box->defaultButton());
-  if (QWidget* parent = box->parentWidget()) seen.FocusWhenShown = parent->window()->focusWidget();
-  if (m_probe) seen.Note = m_probe();
-  m_seen.append(seen);
-
-  const QMessageBox::StandardButton answer =
-      m_answers.empty() ? QMessageBox::Ok : m_answers[std::min(m_next, m_answers.size() - 1)];
-  ++m_next;
-  if (answer == QMessageBox::Escape) {
-    QTest::keyClick(box, Qt::Key_Escape);
-  } else if (QAbstractButton* button = box->button(answer)) {
-    QTest::mouseClick(button, Qt::LeftButton);
-  } else {
-    // The wanted answer is not on the box; the test sees that from Buttons. Close it so nothing hangs.
-    box->done(QMessageBox::NoButton);
-  }
-}
-
-bool BoxAnswerer::waitForCount(int n, int timeoutMs) const {
-  return QTest::qWaitFor([&] { return count() >= n && !QApplication::activeModalWidget(); }, timeoutMs);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -130,44 +77,6 @@ bool showAndActivate(TOrvCfgMainForm& form) {
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
   form.activateWindow();
   return QTest::qWaitForWindowActive(&form, 5000);
-}
-
-void typeText(QWidget* widget, const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 128)
-      QTest::keyClick(widget, static_cast<char>(c.unicode()));
-    else
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-void typeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus(Qt::OtherFocusReason);
-  edit->selectAll();
-  if (text.isEmpty())
-    QTest::keyClick(edit, Qt::Key_Delete);
-  else
-    typeText(edit, text);
-}
-
-void clickCheckBox(QCheckBox* box) {
-  QStyleOptionButton option;
-  option.initFrom(box);
-  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
-
-void clickRow(QAbstractItemView* list, int row, int column) {
-  const QModelIndex index = list->model()->index(row, column);
-  list->scrollTo(index);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
-}
-
-QStringList rowTexts(const QAbstractItemView* list, int row) {
-  QStringList texts;
-  const QAbstractItemModel* model = list->model();
-  for (int c = 0; c < model->columnCount(); ++c) texts << model->index(row, c).data(Qt::DisplayRole).toString();
-  return texts;
 }
 
 QStringList subItems(const QAbstractItemView* list, int row) {

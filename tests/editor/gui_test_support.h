@@ -1,27 +1,24 @@
 #pragma once
 
+// The editor's own fixtures for its GUI tests: the texts its message boxes show, a temporary folder to run
+// in, the main window on it, and the choosers answered from queues. Driving the widgets is widget_driver.h,
+// included here so that a window's test needs this header alone.
+
 #include <QByteArray>
 #include <QDir>
-#include <QList>
 #include <QMessageBox>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/ui_prompts.h"
+#include "widget_driver.h"
 
 class QAbstractItemView;
-class QCheckBox;
-class QLineEdit;
-class QModelIndex;
-class QTimer;
 class QWidget;
 
 namespace orv {
@@ -50,45 +47,6 @@ struct RemovalAnswer {
 };
 inline constexpr RemovalAnswer RemovalAnswers[] = {
     {"Yes", QMessageBox::Yes}, {"No", QMessageBox::No}, {"Cancel", QMessageBox::Cancel}, {"Esc", QMessageBox::Escape}};
-
-// What the user saw in one message box.
-struct SeenBox {
-  QString Text;
-  QString Title;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons Buttons;
-  QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
-  QWidget* FocusWhenShown = nullptr;  // the parent window's focus widget as the box came up
-  QString Note;                       // whatever the test's probe recorded as the box came up
-};
-
-// Answers the real message boxes: polls QApplication::activeModalWidget() while it lives, and for every
-// QMessageBox that comes up records what it shows, runs the probe, and clicks the next queued answer (or
-// the last one when the queue has run dry). Escape as an answer presses the Esc key on the box instead.
-class BoxAnswerer : public QObject {
-public:
-  explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
-  BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers);
-  ~BoxAnswerer() override;
-
-  // Runs as each box comes up, before it is answered; its result goes into SeenBox::Note.
-  void setProbe(std::function<QString()> probe) { m_probe = std::move(probe); }
-
-  const QList<SeenBox>& seen() const { return m_seen; }
-  int count() const { return static_cast<int>(m_seen.size()); }
-  // Waits until `n` boxes have been answered (and closed).
-  [[nodiscard]] bool waitForCount(int n, int timeoutMs = 5000) const;
-
-private:
-  void poll();
-
-  std::vector<QMessageBox::StandardButton> m_answers;
-  std::size_t m_next = 0;
-  QList<SeenBox> m_seen;
-  QPointer<QMessageBox> m_answering;
-  std::function<QString()> m_probe;
-  QTimer* m_timer = nullptr;
-};
 
 // The choosers answered from queues, without a platform dialog: the test seam of the editor's prompts.
 // The message boxes stay the real ones (answered with a BoxAnswerer). An empty queue answers "", which
@@ -164,21 +122,6 @@ std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir,
 // Shows the window and waits until its activation step has run.
 [[nodiscard]] bool showAndActivate(TOrvCfgMainForm& form);
 
-template <typename T>
-T* child(QObject& parent, const char* name) {
-  return parent.findChild<T*>(QString::fromLatin1(name));
-}
-
-// Types `text` into the widget key by key; also characters outside ASCII, which QTest::keyClicks cannot spell.
-void typeText(QWidget* widget, const QString& text);
-// The user replaces a field's whole text by typing: focus, select all, type.
-void typeInto(QLineEdit* edit, const QString& text);
-// A left click on a check box's indicator, as the user ticks or unticks it.
-void clickCheckBox(QCheckBox* box);
-// A left click in the middle of a row's cell of a list.
-void clickRow(QAbstractItemView* list, int row, int column = 0);
-// All the texts of one row, column by column.
-QStringList rowTexts(const QAbstractItemView* list, int row);
 // The hidden sub-items of a row (orv::SubItemsRole).
 QStringList subItems(const QAbstractItemView* list, int row);
 // The whole file with header line 6 (the time of writing) blanked out, for comparing two writes.

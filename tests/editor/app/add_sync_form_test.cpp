@@ -20,7 +20,6 @@
 
 #include "app/spin_edit.h"
 #include "gui_test_support.h"
-#include "watched_folders_support.h"
 #include "jobs/choosers.h"
 
 using namespace orv;
@@ -76,29 +75,21 @@ struct Dialog {
   bool acceptEnabled() const { return form->Button7->isEnabled(); }
 };
 
-
 // The entry the user makes: "Přidat", the values, "Upravit přístupová práva".
 void addSinglePage(Dialog& d, int page, const QString& mask = {}) {
   click(d->AddPagesBtn);
-  retype(d->OnePageValue, QString::number(page));
-  retype(d->MaskName, mask);
+  typeInto(d->OnePageValue, QString::number(page));
+  typeInto(d->MaskName, mask);
   click(d->UpDateBtn);
 }
 
 void addRange(Dialog& d, int from, int to, const QString& mask = {}) {
   click(d->AddPagesBtn);
   click(d->RangePages);
-  retype(d->FromPage, QString::number(from));
-  retype(d->ToPage, QString::number(to));
-  retype(d->MaskName, mask);
+  typeInto(d->FromPage, QString::number(from));
+  typeInto(d->ToPage, QString::number(to));
+  typeInto(d->MaskName, mask);
   click(d->UpDateBtn);
-}
-
-// The named control that has the focus (a spin box's inner edit counts as the spin box).
-QString focusName(QWidget* dialog) {
-  for (QWidget* w = QApplication::focusWidget(); w && w != dialog; w = w->parentWidget())
-    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) return w->objectName();
-  return QStringLiteral("<none>");
 }
 
 }  // namespace
@@ -227,14 +218,9 @@ void AddSyncFormTest::tabOrder() {
   } while (w != d->SettingName);
   QCOMPARE(chain, declared);
 
-  auto walk = [&](int steps) {
-    QStringList seen;
+  const auto walk = [&](int steps) {
     d->SettingName->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      seen << focusName(d.form.get());
-    }
-    return seen;
+    return tabWalk(d.form.get(), steps);
   };
   // A single page selected: Tab visits the chosen option only, and the shown value.
   clickRow(d->PagesList, 0);
@@ -303,13 +289,13 @@ void AddSyncFormTest::singlePageLine() {
   QCOMPARE(d->OnePageValue->text(), QStringLiteral("150"));
   QVERIFY(d->HasPageEntries());
   QVERIFY(!d.acceptEnabled());
-  retype(d->FolderName, tree.path(QStringLiteral("Data")));
+  typeInto(d->FolderName, tree.path(QStringLiteral("Data")));
   QVERIFY(d.acceptEnabled());
 
   // With a mask the mask follows the 20 columns directly, exactly as typed.
   click(d->AddPagesBtn);
-  retype(d->OnePageValue, QStringLiteral("899"));
-  retype(d->MaskName, QStringLiteral(" c:\\Pages\\A.pg"));
+  typeInto(d->OnePageValue, QStringLiteral("899"));
+  typeInto(d->MaskName, QStringLiteral(" c:\\Pages\\A.pg"));
   click(d->UpDateBtn);
   QCOMPARE(d.line(1), QStringLiteral("Stránka: 899         c:\\Pages\\A.pg"));
   QCOMPARE(d->MaskName->text(), QStringLiteral("c:\\Pages\\A.pg"));  // read back trimmed
@@ -326,9 +312,9 @@ void AddSyncFormTest::rangeLineReadsBackIntoRange() {
   // The placeholder holds no range: the editor offers the whole span.
   QCOMPARE(d->FromPage->text(), QStringLiteral("100"));
   QCOMPARE(d->ToPage->text(), QStringLiteral("899"));
-  retype(d->FromPage, QStringLiteral("100"));
-  retype(d->ToPage, QStringLiteral("199"));
-  retype(d->MaskName, mask);
+  typeInto(d->FromPage, QStringLiteral("100"));
+  typeInto(d->ToPage, QStringLiteral("199"));
+  typeInto(d->MaskName, mask);
   click(d->UpDateBtn);
   QCOMPARE(d.line(0), QStringLiteral("Rozsah : 100..199   ") + mask);
   QVERIFY(d.acceptEnabled());
@@ -364,15 +350,15 @@ void AddSyncFormTest::rangesAreStoredAsEntered() {
 void AddSyncFormTest::spinFieldsWithoutNumbers() {
   Dialog d;
   click(d->AddPagesBtn);
-  retype(d->OnePageValue, QStringLiteral("1234"));
+  typeInto(d->OnePageValue, QStringLiteral("1234"));
   QCOMPARE(d->OnePageValue->text(), QStringLiteral("123"));  // three characters at most
-  retype(d->OnePageValue, QString());
+  typeInto(d->OnePageValue, QString());
   click(d->UpDateBtn);
   QCOMPARE(d.line(0), QStringLiteral("Stránka: 100        "));
 
   click(d->RangePages);
-  retype(d->FromPage, QString());
-  retype(d->ToPage, QString());
+  typeInto(d->FromPage, QString());
+  typeInto(d->ToPage, QString());
   click(d->UpDateBtn);
   QCOMPARE(d.line(0), QStringLiteral("Rozsah : 0..0       "));
 }
@@ -448,8 +434,8 @@ void AddSyncFormTest::unappliedEditsAreDropped() {
   const QStringList lines = {QStringLiteral("Stránka: 150        a.pg"), QStringLiteral("Rozsah : 200..300   ")};
   Dialog d(QString(), lines);
   clickRow(d->PagesList, 0);
-  retype(d->OnePageValue, QStringLiteral("222"));
-  retype(d->MaskName, QStringLiteral("zzz"));
+  typeInto(d->OnePageValue, QStringLiteral("222"));
+  typeInto(d->MaskName, QStringLiteral("zzz"));
   click(d->RangePages);
   clickRow(d->PagesList, 1);
   clickRow(d->PagesList, 0);
@@ -498,9 +484,9 @@ void AddSyncFormTest::acceptFollowsFolder() {
   QFETCH(bool, enabled);
   Tree tree;
   Dialog d(QString(), {QStringLiteral("Stránka: 150        ")});
-  retype(d->FolderName, tree.path(QStringLiteral("Data")));
+  typeInto(d->FolderName, tree.path(QStringLiteral("Data")));
   QVERIFY(d.acceptEnabled());
-  retype(d->FolderName, folder == QLatin1String("<empty>") ? QString() : tree.path(folder));
+  typeInto(d->FolderName, folder == QLatin1String("<empty>") ? QString() : tree.path(folder));
   QCOMPARE(d.acceptEnabled(), enabled);
 }
 
@@ -528,7 +514,7 @@ void AddSyncFormTest::acceptFollowsMask() {
   const QString text = mask == QLatin1String("<empty>")    ? QString()
                        : mask.startsWith(QLatin1Char('=')) ? mask.mid(1)
                                                            : tree.path(mask);
-  retype(d->MaskName, text);
+  typeInto(d->MaskName, text);
   QCOMPARE(d.acceptEnabled(), enabled);
   // The mask in the field counts, not the one in the line.
   QCOMPARE(d.line(0), QStringLiteral("Stránka: 150        "));
@@ -543,7 +529,7 @@ void AddSyncFormTest::acceptFollowsEveryChange() {
   d->FolderName->setFocus();
   QString typed;
   for (const QChar c : folder) {
-    typeText(d->FolderName, QString(c));
+    typeAtCursor(d->FolderName, QString(c));
     typed += c;
     QCOMPARE(d->FolderName->text(), typed);
     QVERIFY2(d.acceptEnabled() == QFileInfo(typed).isDir(), qPrintable(typed));
@@ -559,7 +545,7 @@ void AddSyncFormTest::acceptFollowsEveryChange() {
   d->MaskName->setFocus();
   typed.clear();
   for (const QChar c : mask) {
-    typeText(d->MaskName, QString(c));
+    typeAtCursor(d->MaskName, QString(c));
     typed += c;
     QVERIFY2(d.acceptEnabled() == (QFileInfo(typed).isFile()), qPrintable(typed));
   }
@@ -622,8 +608,7 @@ void AddSyncFormTest::acceptRecheckedOnReturn() {
 void AddSyncFormTest::removeEntryAsksFirst_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("removed");
-  for (const auto& [name, button] : RemovalAnswers)
-    QTest::newRow(name) << int(button) << (button == QMessageBox::Yes);
+  for (const auto& [name, button] : RemovalAnswers) QTest::newRow(name) << int(button) << (button == QMessageBox::Yes);
 }
 
 void AddSyncFormTest::removeEntryAsksFirst() {
@@ -660,7 +645,7 @@ void AddSyncFormTest::removeEntryAsksFirst() {
 void AddSyncFormTest::browseForFolder() {
   Tree tree;
   Dialog d(QString(), {QStringLiteral("Stránka: 150        ")});
-  retype(d->FolderName, QStringLiteral("C:\\Keep"));
+  typeInto(d->FolderName, QStringLiteral("C:\\Keep"));
   // Cancelled: the field keeps its text.
   click(d->Button1);
   QCOMPARE(d->FolderName->text(), QStringLiteral("C:\\Keep"));

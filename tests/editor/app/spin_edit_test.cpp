@@ -10,11 +10,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "widget_driver.h"
+
 using orv::SpinEdit;
+using namespace orv::guitest;
 
 namespace {
-
-QLineEdit* editorOf(SpinEdit* spin) { return spin->findChild<QLineEdit*>(); }
 
 // A spin edit and a second field to move the focus to, in a shown and active window.
 struct Window {
@@ -31,15 +32,6 @@ struct Window {
   }
   bool ready() { return QTest::qWaitForWindowActive(&widget); }
 
-  // The user replaces the whole text: focus, select all, type (nothing typed empties it).
-  void type(const QString& text) {
-    spin->setFocus(Qt::TabFocusReason);
-    spin->selectAll();
-    if (text.isEmpty())
-      QTest::keyClick(spin, Qt::Key_Backspace);
-    else
-      QTest::keyClicks(spin, text);
-  }
   void leave() {
     QTest::keyClick(spin, Qt::Key_Tab);
     QVERIFY(other->hasFocus());
@@ -69,11 +61,11 @@ void SpinEditTest::createdAtZeroAndUnbounded() {
   QCOMPARE(spin.value(), 0);
   QCOMPARE(spin.MinValue(), 0);
   QCOMPARE(spin.MaxValue(), 0);
-  QCOMPARE(editorOf(&spin)->text(), QStringLiteral("0"));
+  QCOMPARE(shownText(&spin), QStringLiteral("0"));
   spin.setValue(-123456);
   QCOMPARE(spin.value(), -123456);
   spin.setValue(2147483647);
-  QCOMPARE(editorOf(&spin)->text(), QStringLiteral("2147483647"));
+  QCOMPARE(shownText(&spin), QStringLiteral("2147483647"));
 }
 
 void SpinEditTest::settingBringsTheValueIntoTheBounds_data() {
@@ -100,7 +92,7 @@ void SpinEditTest::settingBringsTheValueIntoTheBounds() {
   spin.setMaxValue(maxValue);
   spin.setValue(set);
   QCOMPARE(spin.value(), shown);
-  QCOMPARE(editorOf(&spin)->text(), QString::number(shown));
+  QCOMPARE(shownText(&spin), QString::number(shown));
 }
 
 void SpinEditTest::textThatIsNoNumberReadsAsMinValue() {
@@ -108,16 +100,16 @@ void SpinEditTest::textThatIsNoNumberReadsAsMinValue() {
   QVERIFY(w.ready());
   w.spin->setBounds(3, 40);
   w.spin->setValue(20);
-  w.type(QString());
-  QCOMPARE(editorOf(w.spin)->text(), QString());
+  typeInto(w.spin, QString());
+  QCOMPARE(shownText(w.spin), QString());
   QCOMPARE(w.spin->value(), 3);
-  w.type(QStringLiteral("-"));
-  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("-"));
+  typeInto(w.spin, QStringLiteral("-"));
+  QCOMPARE(shownText(w.spin), QStringLiteral("-"));
   QCOMPARE(w.spin->value(), 3);
   // A typed number is read as it stands while the field has the focus, bounds or not.
-  w.type(QStringLiteral("75"));
+  typeInto(w.spin, QStringLiteral("75"));
   QCOMPARE(w.spin->value(), 75);
-  w.type(QStringLiteral("-2"));
+  typeInto(w.spin, QStringLiteral("-2"));
   QCOMPARE(w.spin->value(), -2);
 }
 
@@ -138,11 +130,11 @@ void SpinEditTest::changeFollowsEveryTextChangeButNotTheValueShownAgain() {
   // Typing: every keystroke that changes the text is a change, including ones that do not change the
   // number ("5" -> "05") and ones that leave no number at all.
   changes.clear();
-  w.type(QStringLiteral("5"));  // the selection is replaced by "5"
+  typeInto(w.spin, QStringLiteral("5"));  // the selection is replaced by "5"
   QCOMPARE(changes.count(), 1);
   QTest::keyClick(w.spin, Qt::Key_Home);
   QTest::keyClicks(w.spin, QStringLiteral("0"));
-  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("05"));
+  QCOMPARE(shownText(w.spin), QStringLiteral("05"));
   QCOMPARE(changes.count(), 2);
   w.spin->selectAll();
   QTest::keyClick(w.spin, Qt::Key_Backspace);
@@ -155,11 +147,11 @@ void SpinEditTest::changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore() {
   QVERIFY(w.ready());
   w.spin->setBounds(1, 31);
   w.spin->setValue(7);
-  w.type(QString());
+  typeInto(w.spin, QString());
   QSignalSpy changes(w.spin, &SpinEdit::Change);
   // The box's own number is still 7; the text is empty, so 7 is a change of the text.
   w.spin->setValue(7);
-  QCOMPARE(editorOf(w.spin)->text(), QStringLiteral("7"));
+  QCOMPARE(shownText(w.spin), QStringLiteral("7"));
   QCOMPARE(changes.count(), 1);
 }
 
@@ -177,11 +169,11 @@ void SpinEditTest::arrowsStepWithinTheBounds() {
   QCOMPARE(w.spin->value(), 23);
   QCOMPARE(changes.count(), 1);
   // From a typed value outside the bounds, a step lands inside them.
-  w.type(QStringLiteral("40"));
+  typeInto(w.spin, QStringLiteral("40"));
   QTest::keyClick(w.spin, Qt::Key_Down);
   QCOMPARE(w.spin->value(), 23);
   // From an emptied text, a step starts at MinValue.
-  w.type(QString());
+  typeInto(w.spin, QString());
   QTest::keyClick(w.spin, Qt::Key_Up);
   QCOMPARE(w.spin->value(), 1);
 }
@@ -205,10 +197,10 @@ void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds() {
     QVERIFY(w.ready());
     w.spin->setBounds(c.Min, c.Max);
     w.spin->setValue(5);
-    w.type(c.Typed);
+    typeInto(w.spin, c.Typed);
     QSignalSpy changes(w.spin, &SpinEdit::Change);
     w.leave();
-    QCOMPARE(editorOf(w.spin)->text(), c.After);
+    QCOMPARE(shownText(w.spin), c.After);
     QCOMPARE(w.spin->value(), c.After.toInt());
     // One change when the text had to move, none when it was already right.
     QCOMPARE(changes.count(), c.Typed == c.After ? 0 : 1);

@@ -347,9 +347,7 @@ void SyncPageTest::noMoveOnBeforeActivation() {
   if (form->activated()) QSKIP("this platform activates the window while showing it");
   auto* pc3 = child<QLineEdit>(*form, "Pc3");
   QVERIFY(pc3->isEnabled());
-  pc3->setFocus();
-  pc3->selectAll();
-  QTest::keyClicks(pc3, QStringLiteral("12"));
+  typeInto(pc3, QStringLiteral("12"));
   QCOMPARE(pc3->text(), QStringLiteral("12"));
   QCOMPARE(form->focusWidget(), pc3);
   QTRY_VERIFY(form->activated());
@@ -393,7 +391,7 @@ void SyncPageTest::typedLettersUpperCase() {
   QCOMPARE(page.Socket->text(), QStringLiteral("ABCDEFXYZ"));
   // Only a to z change case; letters with diacritics stay as typed.
   typeInto(page.Socket, QString());
-  typeText(page.Socket, QStringLiteral("ač"));
+  typeAtCursor(page.Socket, QStringLiteral("ač"));
   QCOMPARE(page.Socket->text(), QStringLiteral("Ač"));
   typeInto(page.Ck1, QStringLiteral("ab"));
   QCOMPARE(page.Ck1->text(), QStringLiteral("ab"));
@@ -486,9 +484,7 @@ void SyncPageTest::spinFields() {
 
   // Typed values outside the range come to the nearer bound when the field loses the focus.
   const auto typeAndLeave = [&](const QString& text) {
-    spin->setFocus();
-    spin->selectAll();
-    QTest::keyClicks(spin, text);
+    typeInto(spin, text);
     elsewhere->setFocus();
     return spin->value();
   };

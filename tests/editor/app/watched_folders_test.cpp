@@ -19,7 +19,6 @@
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
-#include "watched_folders_support.h"
 #include "jobs/choosers.h"
 #include "jobs/list_view.h"
 #include "test_support.h"
@@ -91,7 +90,6 @@ struct Window {
   }
 };
 
-
 // A row of the entries list as the user reads it.
 QStringList entryRow(const Window& w, int row) { return rowTexts(w.entries(), row); }
 
@@ -99,25 +97,21 @@ int entryCount(const Window& w) { return w.entries()->model()->rowCount(); }
 
 // Opens the dialog with a page button and runs `act` on it; `act` ends it.
 [[nodiscard]] bool runDialog(QPushButton* button, const std::function<void(TAddSyncCfgItemForm*)>& act) {
-  ModalDriver<TAddSyncCfgItemForm> driver([&](TAddSyncCfgItemForm* dialog) {
-    dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-    act(dialog);
-  });
+  WhenShown<TAddSyncCfgItemForm> dialog(Once, ActivateFirst, act);
   click(button);
-  return driver.waitDone() && !driver.leftOpen();
+  return dialog.waitForCount(1) && !dialog.leftOpen();
 }
 
 void addEntry(TAddSyncCfgItemForm* d, int from, int to, const QString& mask) {
   click(d->AddPagesBtn);
   if (to < 0) {
-    retype(d->OnePageValue, QString::number(from));
+    typeInto(d->OnePageValue, QString::number(from));
   } else {
     click(d->RangePages);
-    retype(d->FromPage, QString::number(from));
-    retype(d->ToPage, QString::number(to));
+    typeInto(d->FromPage, QString::number(from));
+    typeInto(d->ToPage, QString::number(to));
   }
-  retype(d->MaskName, mask);
+  typeInto(d->MaskName, mask);
   click(d->UpDateBtn);
 }
 
@@ -167,8 +161,8 @@ void WatchedFoldersTest::addCancelledAddsNothing() {
     QCOMPARE(d->SettingName->text(), QString());
     QCOMPARE(d->FolderName->text(), QString());
     QVERIFY(d->entryLines().isEmpty());
-    retype(d->SettingName, QStringLiteral("Nový"));
-    retype(d->FolderName, w.dir("Zpravy"));
+    typeInto(d->SettingName, QStringLiteral("Nový"));
+    typeInto(d->FolderName, w.dir("Zpravy"));
     addEntry(d, 150, -1, QString());
     QVERIFY(d->Button7->isEnabled());
     click(d->Button6);
@@ -187,14 +181,14 @@ void WatchedFoldersTest::addStoresFolderAtEnd() {
   const QString folder = lowerAsciiPath(w.dir("Nové"));
   const QString mask = lowerAsciiPath(w.dir("Nové/Stránky/P100.PG"));
   QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    retype(d->SettingName, QStringLiteral("Nové stránky"));
+    typeInto(d->SettingName, QStringLiteral("Nové stránky"));
     click(d->Button1);
     QCOMPARE(d->FolderName->text(), folder);
     addEntry(d, 150, -1, QString());
     click(d->AddPagesBtn);
     click(d->RangePages);
-    retype(d->FromPage, QStringLiteral("100"));
-    retype(d->ToPage, QStringLiteral("199"));
+    typeInto(d->FromPage, QStringLiteral("100"));
+    typeInto(d->ToPage, QStringLiteral("199"));
     click(d->Button2);
     click(d->UpDateBtn);
     click(d->AddPagesBtn);  // a line left unfilled
@@ -235,7 +229,7 @@ void WatchedFoldersTest::storeCutsLinesAtColumnTwenty() {
   Window w;
   QVERIFY(w.show());
   QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    retype(d->FolderName, w.dir("sport"));
+    typeInto(d->FolderName, w.dir("sport"));
     addEntry(d, 1000000, 2000000, QStringLiteral("m.pg"));
     addEntry(d, 200, -1, QStringLiteral("  spaced mask.pg  "));
     click(d->Button7);
@@ -260,9 +254,9 @@ void WatchedFoldersTest::modifyLoadsRowIntoDialog() {
     QVERIFY(d->Button7->isEnabled());
     QVERIFY(!d->Panel2->isVisible());
 
-    retype(d->SettingName, QString());  // an empty name is kept
+    typeInto(d->SettingName, QString());  // an empty name is kept
     clickRow(d->PagesList, 0);
-    retype(d->OnePageValue, QStringLiteral("160"));
+    typeInto(d->OnePageValue, QStringLiteral("160"));
     click(d->UpDateBtn);
     clickRow(d->PagesList, 1);
     BoxAnswerer yes(QMessageBox::Yes);
@@ -290,10 +284,10 @@ void WatchedFoldersTest::modifyCancelledChangesNothing() {
   const auto before = w.model();
   const QStringList shownBefore = entryRow(w, 1);
   QVERIFY(runDialog(w.page()->ModifyPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    retype(d->SettingName, QStringLiteral("Jiné"));
-    retype(d->FolderName, w.dir("sport"));
+    typeInto(d->SettingName, QStringLiteral("Jiné"));
+    typeInto(d->FolderName, w.dir("sport"));
     clickRow(d->PagesList, 1);
-    retype(d->MaskName, QString());
+    typeInto(d->MaskName, QString());
     click(d->UpDateBtn);
     addEntry(d, 222, -1, QString());
     QTest::keyClick(d->SettingName, Qt::Key_Escape);
@@ -306,8 +300,7 @@ void WatchedFoldersTest::modifyCancelledChangesNothing() {
 void WatchedFoldersTest::removeAsksFirst_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("removed");
-  for (const auto& [name, button] : RemovalAnswers)
-    QTest::newRow(name) << int(button) << (button == QMessageBox::Yes);
+  for (const auto& [name, button] : RemovalAnswers) QTest::newRow(name) << int(button) << (button == QMessageBox::Yes);
 }
 
 void WatchedFoldersTest::removeAsksFirst() {
@@ -408,13 +401,13 @@ void WatchedFoldersTest::savedFolderAppearsInFileAndReadsBack() {
   const QString folder = lowerAsciiPath(w.dir("Nové"));
   const QString mask = lowerAsciiPath(w.dir("Nové/Stránky/P100.PG"));
   QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    retype(d->SettingName, QStringLiteral("Nové stránky"));
+    typeInto(d->SettingName, QStringLiteral("Nové stránky"));
     click(d->Button1);
     addEntry(d, 150, -1, QString());
     click(d->AddPagesBtn);
     click(d->RangePages);
-    retype(d->FromPage, QStringLiteral("100"));
-    retype(d->ToPage, QStringLiteral("199"));
+    typeInto(d->FromPage, QStringLiteral("100"));
+    typeInto(d->ToPage, QStringLiteral("199"));
     click(d->Button2);
     click(d->UpDateBtn);
     click(d->AddPagesBtn);

@@ -13,12 +13,10 @@
 #include <QtTest>
 
 #include "gui_test_support.h"
-#include "import_mftp_support.h"
 #include "test_support.h"
 
 using namespace orv;
 using namespace orv::guitest;
-using namespace orv::jobtest;
 using orv::test::cp;
 
 namespace {
@@ -296,15 +294,11 @@ void AddImpFormTest::acceptanceFollowsEveryChange() {
   QVERIFY(d.button("Button7")->isEnabled());
   QTest::keyClick(mask, Qt::Key_Backspace);
   QVERIFY(!d.button("Button7")->isEnabled());
-  mask->setFocus();
-  mask->selectAll();
-  QTest::keyClick(mask, Qt::Key_Delete);
+  emptyField(mask);
   QVERIFY(d.button("Button7")->isEnabled());
 
   QLineEdit* name = d.edit("SettingName");
-  name->setFocus();
-  name->selectAll();
-  QTest::keyClick(name, Qt::Key_Delete);
+  emptyField(name);
   QVERIFY(!d.button("Button7")->isEnabled());
   QTest::keyClick(name, Qt::Key_Space);
   QVERIFY(d.button("Button7")->isEnabled());
@@ -353,7 +347,7 @@ void AddImpFormTest::endings() {
   Tree tree;
   Dialog d;
   bool stillOpen = false;
-  const int ended = execWith(d.Form, [&] {
+  WhenShown<TAddImpCfgItemForm> user(Once, [&](TAddImpCfgItemForm*) {
     typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
     typeInto(d.edit("SourceName"), tree.path());
     typeInto(d.edit("TargetName"), acceptable ? tree.path() : QStringLiteral("/nowhere/at/all"));
@@ -367,6 +361,7 @@ void AddImpFormTest::endings() {
     stillOpen = d.Form.isVisible();
     if (stillOpen) QTest::mouseClick(d.button("Button6"), Qt::LeftButton);
   });
+  const int ended = d.Form.exec();
   QCOMPARE(ended, result);
   QCOMPARE(stillOpen, how == QLatin1String("enter") && !acceptable);
 }

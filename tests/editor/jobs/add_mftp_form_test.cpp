@@ -12,12 +12,10 @@
 
 #include "app/spin_edit.h"
 #include "gui_test_support.h"
-#include "import_mftp_support.h"
 #include "test_support.h"
 
 using namespace orv;
 using namespace orv::guitest;
-using namespace orv::jobtest;
 using orv::test::cp;
 
 namespace {
@@ -154,11 +152,11 @@ void AddMftpFormTest::nameDecidesAcceptance() {
   QTest::keyClick(d.name(), Qt::Key_Space);
   QVERIFY(d.accept()->isEnabled());
   // The numbers play no part.
-  typeIntoSpin(d.page(), QString());
-  typeIntoSpin(d.interval(), QStringLiteral("-"));
+  typeInto(d.page(), QString());
+  typeInto(d.interval(), QStringLiteral("-"));
   QVERIFY(d.accept()->isEnabled());
   typeInto(d.name(), QString());
-  typeIntoSpin(d.page(), QStringLiteral("250"));
+  typeInto(d.page(), QStringLiteral("250"));
   QVERIFY(!d.accept()->isEnabled());
 }
 
@@ -209,7 +207,7 @@ void AddMftpFormTest::typedValuesBroughtIntoRange() {
   Dialog d;
   QVERIFY(d.showActive());
   auto* spin = child<SpinEdit>(d.Form, field.toLatin1().constData());
-  typeIntoSpin(spin, typed);
+  typeInto(spin, typed);
   press(&d.Form, Qt::Key_Tab);
   QVERIFY(!spin->hasFocus());
   QCOMPARE(spin->text(), shown);
@@ -224,7 +222,7 @@ void AddMftpFormTest::arrowsStopAtBounds() {
   QCOMPARE(d.page()->text(), QStringLiteral("100"));
   QTest::keyClick(d.page(), Qt::Key_Up);
   QCOMPARE(d.page()->text(), QStringLiteral("101"));
-  typeIntoSpin(d.page(), QStringLiteral("899"));
+  typeInto(d.page(), QStringLiteral("899"));
   QTest::keyClick(d.page(), Qt::Key_Up);
   QCOMPARE(d.page()->text(), QStringLiteral("899"));
 
@@ -233,7 +231,7 @@ void AddMftpFormTest::arrowsStopAtBounds() {
   QCOMPARE(d.interval()->text(), QStringLiteral("1"));
   QTest::keyClick(d.interval(), Qt::Key_Up);
   QCOMPARE(d.interval()->text(), QStringLiteral("2"));
-  typeIntoSpin(d.interval(), QStringLiteral("5000"));
+  typeInto(d.interval(), QStringLiteral("5000"));
   QTest::keyClick(d.interval(), Qt::Key_Up);
   QCOMPARE(d.interval()->text(), QStringLiteral("5000"));
 }
@@ -302,7 +300,7 @@ void AddMftpFormTest::endings() {
   QFETCH(int, result);
   Dialog d;
   bool stillOpen = false;
-  const int ended = execWith(d.Form, [&] {
+  WhenShown<TAddMftpCfgItemForm> user(Once, [&](TAddMftpCfgItemForm*) {
     if (named) typeInto(d.name(), QStringLiteral("Titulky"));
     d.interval()->setFocus();
     if (how == QLatin1String("click Button7")) QTest::mouseClick(d.accept(), Qt::LeftButton);
@@ -314,18 +312,20 @@ void AddMftpFormTest::endings() {
     stillOpen = d.Form.isVisible();
     if (stillOpen) QTest::mouseClick(d.cancel(), Qt::LeftButton);
   });
+  const int ended = d.Form.exec();
   QCOMPARE(ended, result);
   QCOMPARE(stillOpen, !named);
 }
 
 void AddMftpFormTest::jobAsTyped() {
   Dialog d;
-  const int ended = execWith(d.Form, [&] {
+  WhenShown<TAddMftpCfgItemForm> user(Once, [&](TAddMftpCfgItemForm*) {
     typeInto(d.name(), QStringLiteral("  Zpravodajství "));
-    typeIntoSpin(d.page(), QStringLiteral("0250"));
-    typeIntoSpin(d.interval(), QStringLiteral("30"));
+    typeInto(d.page(), QStringLiteral("0250"));
+    typeInto(d.interval(), QStringLiteral("30"));
     QTest::mouseClick(d.accept(), Qt::LeftButton);
   });
+  const int ended = d.Form.exec();
   QCOMPARE(ended, int(QDialog::Accepted));
   const TMftpCfgItem job = d.Form.job();
   QCOMPARE(QString::fromStdString(job.Name), QString::fromStdString(cp("  Zpravodajství ")));

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "app/ui_prompts.h"
-#include "watched_folders_support.h"
+#include "gui_test_support.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -39,14 +39,13 @@ struct Owner {
 void typeName(QFileDialog* dialog, const QString& name) {
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   QVERIFY(edit);
-  // The dialog follows the name field only while the field has the focus, as it has for a user.
-  dialog->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(dialog));
+  // The dialog follows the name field only while the field has the focus, as it has for a user. The user
+  // clears the proposed name first, then types the new one.
+  QVERIFY(activate(dialog));
   edit->setFocus();
   QTRY_VERIFY(edit->hasFocus());
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  typeText(edit, name);
+  emptyField(edit);
+  typeAtCursor(edit, name);
 }
 
 void pressAccept(QFileDialog* dialog) {
@@ -157,7 +156,7 @@ void ChoosersTest::realFolderChooser() {
   Owner owner;
   UiPrompts prompts;
 
-  ModalDriver<QFileDialog> driver([&](QFileDialog* dialog) {
+  WhenShown<QFileDialog> driver(Once, [&](QFileDialog* dialog) {
     QCOMPARE(dialog->windowTitle(), FolderTitle);
     QCOMPARE(dialog->parentWidget(), &owner.window);
     QVERIFY(dialog->isModal());
@@ -168,7 +167,7 @@ void ChoosersTest::realFolderChooser() {
     pressAccept(dialog);
   });
   const QString result = ChooseFolder(prompts, &owner.window);
-  QVERIFY(driver.waitDone());
+  QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   QCOMPARE(result, lowerAsciiPath(native(chosen)));
   QVERIFY(result.endsWith(native(QStringLiteral("/data/ČÁst"))));
@@ -179,9 +178,9 @@ void ChoosersTest::realFolderChooserCancelled() {
   Owner owner;
   owner.field->setText(QStringLiteral("C:\\Before"));
   UiPrompts prompts;
-  ModalDriver<QFileDialog> driver([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  WhenShown<QFileDialog> driver(Once, [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
   QCOMPARE(ChooseFolder(prompts, &owner.window), QString());
-  QVERIFY(driver.waitDone());
+  QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
 }
 
@@ -201,7 +200,7 @@ void ChoosersTest::realPageFileChooserTakesTypedMissingName() {
   Owner owner;
   owner.field->setText(native(pages + QStringLiteral("/P100.PG")));
   UiPrompts prompts;
-  ModalDriver<QFileDialog> driver([&](QFileDialog* dialog) {
+  WhenShown<QFileDialog> driver(Once, [&](QFileDialog* dialog) {
     QCOMPARE(dialog->windowTitle(), FileTitle);
     QCOMPARE(dialog->parentWidget(), &owner.window);
     QVERIFY(dialog->isModal());
@@ -217,7 +216,7 @@ void ChoosersTest::realPageFileChooserTakesTypedMissingName() {
     pressAccept(dialog);
   });
   ChoosePageFile(prompts, &owner.window, owner.field);
-  QVERIFY(driver.waitDone());
+  QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   // The default suffix went on, and the whole path came back with A-Z lowered.
   QCOMPARE(owner.field->text(), lowerAsciiPath(native(pages + QStringLiteral("/NewPage.pg"))));
@@ -233,13 +232,13 @@ void ChoosersTest::realPageFileChooserCancelled() {
   Owner owner;
   owner.field->setText(QStringLiteral("C:\\Keep\\*.PG"));
   UiPrompts prompts;
-  ModalDriver<QFileDialog> driver([](QFileDialog* dialog) {
+  WhenShown<QFileDialog> driver(Once, [](QFileDialog* dialog) {
     auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(box && box->button(QDialogButtonBox::Cancel));
     QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
   });
   ChoosePageFile(prompts, &owner.window, owner.field);
-  QVERIFY(driver.waitDone());
+  QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   QCOMPARE(owner.field->text(), QStringLiteral("C:\\Keep\\*.PG"));
   QCOMPARE(QDir::currentPath(), temp.path());

@@ -18,7 +18,6 @@
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
-#include "import_mftp_support.h"
 #include "jobs/add_imp_form.h"
 #include "jobs/add_mftp_form.h"
 #include "jobs/job_list_page.h"
@@ -27,7 +26,6 @@
 
 using namespace orv;
 using namespace orv::guitest;
-using namespace orv::jobtest;
 using orv::test::cp;
 using orv::test::crlf;
 
@@ -95,17 +93,6 @@ struct Page {
   }
 };
 
-void doubleClickRow(QAbstractItemView* list, int row) {
-  const QModelIndex index = list->model()->index(row, 0);
-  list->scrollTo(index);
-  const QPoint at = list->visualRect(index).center();
-  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 // A point of the list below its last row.
 QPoint belowRows(QAbstractItemView* list) {
   const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
@@ -132,8 +119,8 @@ void fill(QDialog* dialog, const Typed& t) {
     typeInto(child<QLineEdit>(*dialog, "TargetName"), t.Target);
     typeInto(child<QLineEdit>(*dialog, "MaskName"), t.Mask);
   } else {
-    typeIntoSpin(child<SpinEdit>(*dialog, "PageNo"), t.PageNo);
-    typeIntoSpin(child<SpinEdit>(*dialog, "Delay"), t.Delay);
+    typeInto(child<SpinEdit>(*dialog, "PageNo"), t.PageNo);
+    typeInto(child<SpinEdit>(*dialog, "Delay"), t.Delay);
   }
 }
 
@@ -282,7 +269,7 @@ void ImportMftpPagesTest::addCancelled() {
   QStringList shown;
   QWidget* owner = nullptr;
   bool acceptOffered = true;
-  DialogDriver<QDialog> driver([&](QDialog* dialog) {
+  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
     shown = dialogTexts(dialog);
     owner = dialog->parentWidget();
     acceptOffered = child<QPushButton>(*dialog, "Button7")->isEnabled();
@@ -326,7 +313,7 @@ void ImportMftpPagesTest::addAppendsAndSelects() {
   const auto before = p.allRows();
   const Typed typed = newJob(page, ws);
 
-  DialogDriver<QDialog> driver([&](QDialog* dialog) {
+  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
     fill(dialog, typed);
     QTest::mouseClick(child<QPushButton>(*dialog, "Button7"), Qt::LeftButton);
   });
@@ -376,7 +363,7 @@ void ImportMftpPagesTest::addAndCopyDoNotScroll() {
 
   if (action == QLatin1String("add")) {
     const Typed typed = newJob(page, ws);
-    DialogDriver<QDialog> driver([&](QDialog* dialog) {
+    WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
       fill(dialog, typed);
       QTest::mouseClick(child<QPushButton>(*dialog, "Button7"), Qt::LeftButton);
     });
@@ -414,7 +401,7 @@ void ImportMftpPagesTest::modifyReplacesRow() {
 
   QStringList shown;
   QWidget* owner = nullptr;
-  DialogDriver<QDialog> driver([&](QDialog* dialog) {
+  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
     shown = dialogTexts(dialog);
     owner = dialog->parentWidget();
     fill(dialog, typed);
@@ -465,7 +452,7 @@ void ImportMftpPagesTest::modifyCancelled() {
   const auto before = p.allRows();
   const TCfgModel modelBefore = form->model();
 
-  DialogDriver<QDialog> driver([&](QDialog* dialog) {
+  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
     fill(dialog, newJob(page, ws));
     cancelDialog(dialog, how);
   });
@@ -491,7 +478,7 @@ void ImportMftpPagesTest::modifyWithoutSelection() {
   QVERIFY(showAndActivate(*form));
   Page p{*form, namesOf(page)};
   p.show();
-  DialogDriver<QDialog> driver([](QDialog* dialog) { dialog->reject(); });
+  WhenShown<QDialog> driver(EveryTime, [](QDialog* dialog) { dialog->reject(); });
   QSignalSpy refreshed(p.page(), &JobListPage::refreshButtons);
 
   // A double-click on the list with no row selected opens nothing.
@@ -522,7 +509,7 @@ void ImportMftpPagesTest::importDialogShowsMissingFolders() {
   // and Enter does not accept; once the folders exist, the same job can be accepted.
   bool offered = true;
   bool stillOpen = false;
-  DialogDriver<TAddImpCfgItemForm> driver([&](TAddImpCfgItemForm* dialog) {
+  WhenShown<TAddImpCfgItemForm> driver(EveryTime, [&](TAddImpCfgItemForm* dialog) {
     offered = dialog->Button7->isEnabled();
     press(dialog, Qt::Key_Return);
     QTest::qWait(20);
@@ -551,7 +538,7 @@ void ImportMftpPagesTest::mftpRowOutOfRange() {
 
   QList<QStringList> shown;
   bool accept = false;
-  DialogDriver<TAddMftpCfgItemForm> driver([&](TAddMftpCfgItemForm* dialog) {
+  WhenShown<TAddMftpCfgItemForm> driver(EveryTime, [&](TAddMftpCfgItemForm* dialog) {
     shown << dialogTexts(dialog);
     QTest::mouseClick(accept ? dialog->Button7 : dialog->Button6, Qt::LeftButton);
   });
@@ -709,7 +696,7 @@ void ImportMftpPagesTest::applySavesAddedJobs() {
 
   Page imports{*form, namesOf(QStringLiteral("Import"))};
   imports.show();
-  DialogDriver<QDialog> driver([&](QDialog* dialog) {
+  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
     if (qobject_cast<TAddImpCfgItemForm*>(dialog))
       fill(
           dialog,

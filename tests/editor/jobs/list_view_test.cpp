@@ -472,7 +472,7 @@ void ListViewTest::renameWithSlowClick() {
   QLineEdit* editor = nameEditor(view, 1);
   QCOMPARE(editor->text(), before.first());
   editor->selectAll();
-  typeText(editor, QStringLiteral("Nový a mnohem delší název úlohy"));
+  typeAtCursor(editor, QStringLiteral("Nový a mnohem delší název úlohy"));
   QTest::keyClick(editor, Qt::Key_Return);
   QTRY_VERIFY(!nameEditor(view, 1));
 

@@ -19,7 +19,6 @@
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
 #include "gui_test_support.h"
-#include "timer_support.h"
 #include "jobs/list_models.h"
 #include "jobs/list_view.h"
 #include "test_support.h"
@@ -28,7 +27,6 @@
 
 using namespace orv;
 using namespace orv::guitest;
-using namespace orv::timertest;
 using orv::test::cp;
 using orv::test::crlf;
 
@@ -91,24 +89,24 @@ struct Editor {
 
 // Fills a new job in the job dialog and leaves it open.
 void typeJob(TAddTimerCfgItemForm* d, const QString& name, const QString& source, const QString& target) {
-  retype(d->SettingName, name);
-  retype(d->SourceName, source);
-  retype(d->TargetName, target);
+  typeInto(d->SettingName, name);
+  typeInto(d->SourceName, source);
+  typeInto(d->TargetName, target);
 }
 
 // Sets one field in the field editor through "Upravit": `mode` is checked and `value` typed into its spin
 // edit (for the one-value and repeat modes).
 void setField(TAddTimerCfgItemForm* d, QLineEdit* field, const char* mode, const QString& value) {
   QTest::mouseClick(field, Qt::LeftButton);
-  whenShown<TTimerCommandForm>([mode, value](TTimerCommandForm* e) {
+  WhenShown<TTimerCommandForm> editor(Once, ActivateFirst, [mode, value](TTimerCommandForm* e) {
     auto* button = e->findChild<QRadioButton*>(QString::fromLatin1(mode));
     QTest::mouseClick(button, Qt::LeftButton);
-    if (button == e->ConcreteBtn) retype(e->ConcreteSpin, value);
-    if (button == e->RepeatelyBtn) retype(e->RepeatSpin, value);
+    if (button == e->ConcreteBtn) typeInto(e->ConcreteSpin, value);
+    if (button == e->RepeatelyBtn) typeInto(e->RepeatSpin, value);
     QTest::mouseClick(e->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
-  QVERIFY(reactivate(d));
+  QVERIFY(activate(d));
 }
 
 }  // namespace
@@ -117,7 +115,6 @@ class TimerPageTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void cleanup() { cancelPending(); }
   void typicalRoadEndsInTheTimerBlock();
   void hourFiveStoresOnlyTheHour();
   void addCancelledLeavesListAndSelection();
@@ -141,7 +138,7 @@ void TimerPageTest::typicalRoadEndsInTheTimerBlock() {
   QCOMPARE(editor.list->model()->rowCount(), 2);
 
   QStringList opened;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
     opened = {d->Minute->text(), d->Hour->text(),  d->WeekDay->text(),
               d->Day->text(),    d->Month->text(), d->Action->currentText()};
     typeJob(d, QStringLiteral("Nový přenos"), QStringLiteral("/srv/in/p100.pg"), QStringLiteral("/srv/out"));
@@ -175,7 +172,7 @@ void TimerPageTest::hourFiveStoresOnlyTheHour() {
   Watchdog watchdog;
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
     typeJob(d, QStringLiteral("Pět"), QStringLiteral("/a"), QString());
     d->Action->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(d->Action, Qt::Key_Down);  // "Vymazat": no target needed
@@ -215,7 +212,7 @@ void TimerPageTest::addCancelledLeavesListAndSelection() {
       [](TAddTimerCfgItemForm* d) { d->close(); },
   };
   for (const auto& cancel : cancels) {
-    whenShown<TAddTimerCfgItemForm>(cancel);
+    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, cancel);
     QTest::mouseClick(editor.button("AddTimerBtn"), Qt::LeftButton);
     QCOMPARE(editor.list->model()->rowCount(), 2);
     QCOMPARE(editor.list->selectedRow(), 1);
@@ -232,7 +229,7 @@ void TimerPageTest::addedJobIsTheLastRowAndSelected() {
   clickRow(editor.list, 0);
   // The dialog belongs to the main window.
   QWidget* owner = nullptr;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
     owner = d->parentWidget();
     typeJob(d, QStringLiteral("Archiv"), QStringLiteral("/a"), QStringLiteral("/b"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
@@ -287,7 +284,7 @@ void TimerPageTest::rowLoadsFromItsScheduleTextAlone() {
   QList<Loaded> loaded;
   Watchdog watchdog;
   for (int row = 0; row < 3; ++row) {
-    whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* d) {
+    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
       loaded << Loaded{{d->Minute->text(), d->Hour->text(), d->WeekDay->text(), d->Day->text(), d->Month->text()},
                        d->SettingName->text(),
                        d->Action->currentText(),
@@ -327,7 +324,7 @@ void TimerPageTest::changeReplacesTheSelectedRowInPlace() {
   QVERIFY(editor.start());
   clickRow(editor.list, 0);
   QSignalSpy refreshed(editor.page, &JobListPage::refreshButtons);
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
     typeJob(d, QStringLiteral("Přesun"), QStringLiteral("/x"), QStringLiteral("/y"));
     d->Action->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(d->Action, Qt::Key_End);                     // "Přesunout"
@@ -353,8 +350,8 @@ void TimerPageTest::changeOfTheNameOnlyKeepsTheScheduleText() {
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
   clickRow(editor.list, 1);
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* d) {
-    retype(d->SettingName, QStringLiteral("Úklid tmp"));
+  WhenShown<TAddTimerCfgItemForm> renaming(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+    typeInto(d->SettingName, QStringLiteral("Úklid tmp"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(editor.button("ModifyTimerBtn"), Qt::LeftButton);
@@ -362,7 +359,7 @@ void TimerPageTest::changeOfTheNameOnlyKeepsTheScheduleText() {
 
   // Accepting a job unchanged stores it as it was loaded.
   clickRow(editor.list, 0);
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> unchanged(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
     QTest::mouseClick(d->Button7, Qt::LeftButton);  // unchanged: stored as loaded
   });
   QTest::mouseClick(editor.button("ModifyTimerBtn"), Qt::LeftButton);
@@ -376,11 +373,12 @@ void TimerPageTest::changeOfTheNameOnlyKeepsTheScheduleText() {
   Editor again(editor.ws.read("orv.cfg"));
   QVERIFY(again.start());
   clickRow(again.list, 1);
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> reopened(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
     QTest::mouseClick(d->Minute, Qt::LeftButton);
-    whenShown<TTimerCommandForm>([](TTimerCommandForm* e) { QTest::mouseClick(e->Button7, Qt::LeftButton); });
+    WhenShown<TTimerCommandForm> fieldEditor(
+        Once, ActivateFirst, [](TTimerCommandForm* e) { QTest::mouseClick(e->Button7, Qt::LeftButton); });
     QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
-    QVERIFY(reactivate(d));
+    QVERIFY(activate(d));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(again.button("ModifyTimerBtn"), Qt::LeftButton);
@@ -395,12 +393,10 @@ void TimerPageTest::changeWithoutSelectionOpensNothing() {
   QVERIFY(!editor.button("ModifyTimerBtn")->isEnabled());
   QSignalSpy refreshed(editor.page, &JobListPage::refreshButtons);
   bool opened = false;
-  whenShown<QDialog>(
-      [&](QDialog* d) {
-        opened = true;
-        d->reject();
-      },
-      300);
+  WhenShown<QDialog> anyDialog(Once, ActivateFirst, [&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
   // The handler itself (the button is disabled), and a double-click on the empty part of the list.
   editor.page->ModifyBtnClick();
   const QPoint below(10, editor.list->viewport()->height() - 5);
@@ -526,7 +522,7 @@ void TimerPageTest::addingAndCopyingDoNotScrollTheList() {
   clickRow(editor.list, 0);
   QCOMPARE(scroll->value(), 0);
 
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* d) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
     typeJob(d, QStringLiteral("Nový"), QStringLiteral("/a"), QStringLiteral("/b"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });

@@ -13,16 +13,14 @@
 
 #include "app/spin_edit.h"
 #include "gui_test_support.h"
-#include "timer_support.h"
 #include "test_support.h"
 #include "timer/timer_cmd_form.h"
 
 using orv::SpinEdit;
 using orv::TAddTimerCfgItemForm;
 using orv::TTimerCommandForm;
-using orv::guitest::QueuedPrompts;
 using orv::test::cp;
-using namespace orv::timertest;
+using namespace orv::guitest;
 
 namespace {
 
@@ -40,9 +38,9 @@ QStringList expressions(const TAddTimerCfgItemForm& d) {
 
 // "Upravit" in the job dialog; `inEditor` runs in the field editor and must end it.
 void pressUpravit(TAddTimerCfgItemForm* d, std::function<void(TTimerCommandForm*)> inEditor) {
-  whenShown<TTimerCommandForm>(std::move(inEditor));
+  WhenShown<TTimerCommandForm> editor(Once, ActivateFirst, std::move(inEditor));
   QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
-  QVERIFY(reactivate(d));
+  QVERIFY(activate(d));
 }
 
 // The field editor's bounds and "Opakovaně" as the user finds them.
@@ -75,7 +73,6 @@ class AddTimerFormTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void cleanup() { cancelPending(); }
   void formHasTheControlsCaptionsAndLayout();
   void tabOrderAndLabelAccelerators();
   void newJobShowsKdykolivCopyAndZavritNeedsTheFields();
@@ -194,11 +191,11 @@ void AddTimerFormTest::newJobShowsKdykolivCopyAndZavritNeedsTheFields() {
   QCOMPARE(d.CurrentField(), 1);
   QCOMPARE(d.CurrentEdit(), d.Minute);
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.SettingName, QStringLiteral("Archiv"));
+  typeInto(d.SettingName, QStringLiteral("Archiv"));
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.SourceName, QStringLiteral("/srv/a"));
+  typeInto(d.SourceName, QStringLiteral("/srv/a"));
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.TargetName, QStringLiteral("/srv/b"));
+  typeInto(d.TargetName, QStringLiteral("/srv/b"));
   QVERIFY(d.Button7->isEnabled());
   // Move needs the target as copy does.
   d.Action->setFocus(Qt::OtherFocusReason);
@@ -206,17 +203,17 @@ void AddTimerFormTest::newJobShowsKdykolivCopyAndZavritNeedsTheFields() {
   QTest::keyClick(d.Action, Qt::Key_Down);
   QCOMPARE(d.Action->currentIndex(), 2);
   QVERIFY(d.Button7->isEnabled());
-  retype(d.TargetName, QString());
+  typeInto(d.TargetName, QString());
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.TargetName, QStringLiteral("/srv/b"));
+  typeInto(d.TargetName, QStringLiteral("/srv/b"));
   // Emptying the name or the source disables again; blanks are text.
-  retype(d.SettingName, QString());
+  typeInto(d.SettingName, QString());
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.SettingName, QStringLiteral(" "));
+  typeInto(d.SettingName, QStringLiteral(" "));
   QVERIFY(d.Button7->isEnabled());
-  retype(d.SourceName, QString());
+  typeInto(d.SourceName, QString());
   QVERIFY(!d.Button7->isEnabled());
-  retype(d.SourceName, QStringLiteral("  "));
+  typeInto(d.SourceName, QStringLiteral("  "));
   QVERIFY(d.Button7->isEnabled());
   // An empty field edit keeps it disabled (only a loaded row could leave one empty).
   d.Day->setText(QString());
@@ -229,8 +226,8 @@ void AddTimerFormTest::deleteNeedsNoTarget() {
   Shown s;
   QVERIFY(s.ready());
   TAddTimerCfgItemForm& d = s.dialog;
-  retype(d.SettingName, QStringLiteral("Úklid"));
-  retype(d.SourceName, QStringLiteral("/srv/tmp"));
+  typeInto(d.SettingName, QStringLiteral("Úklid"));
+  typeInto(d.SourceName, QStringLiteral("/srv/tmp"));
   QVERIFY(!d.Button7->isEnabled());
   d.Action->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(d.Action, Qt::Key_Down);
@@ -247,11 +244,11 @@ void AddTimerFormTest::upravitBeforeAnyFieldFocusEditsTheMinutes() {
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
   EditorState seen;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
     pressUpravit(dlg, [&](TTimerCommandForm* e) {
       seen = stateOf(e);
       QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
-      retype(e->ConcreteSpin, QStringLiteral("75"));
+      typeInto(e->ConcreteSpin, QStringLiteral("75"));
       QTest::mouseClick(e->Button7, Qt::LeftButton);
     });
     QTest::mouseClick(dlg->Button6, Qt::LeftButton);
@@ -290,7 +287,7 @@ void AddTimerFormTest::eachFieldFocusGivesItsBoundsAndRepeatRule() {
   d.ResetSchedule();
   EditorState seen;
   QString endShown;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
     // Coming from the weekdays field, whose rule must not stick.
     QTest::mouseClick(dlg->WeekDay, Qt::LeftButton);
     QTest::mouseClick(dlg->findChild<QLineEdit*>(field), Qt::LeftButton);
@@ -336,7 +333,7 @@ void AddTimerFormTest::upravitTwiceKeepsTheFieldsBounds() {
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
   QList<EditorState> seen;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
     QTest::mouseClick(dlg->Day, Qt::LeftButton);
     pressUpravit(dlg, [&](TTimerCommandForm* e) {
       seen << stateOf(e);
@@ -346,7 +343,7 @@ void AddTimerFormTest::upravitTwiceKeepsTheFieldsBounds() {
     pressUpravit(dlg, [&](TTimerCommandForm* e) {
       seen << stateOf(e);
       QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
-      retype(e->ConcreteSpin, QStringLiteral("40"));
+      typeInto(e->ConcreteSpin, QStringLiteral("40"));
       QTest::mouseClick(e->Button7, Qt::LeftButton);
     });
     QTest::mouseClick(dlg->Button6, Qt::LeftButton);
@@ -384,14 +381,14 @@ void AddTimerFormTest::hourFiveGivesTheScheduleTextWithOnlyTheHour() {
   QueuedPrompts prompts;
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
-    retype(dlg->SettingName, QStringLiteral("Ranní"));
-    retype(dlg->SourceName, QStringLiteral("/srv/a"));
-    retype(dlg->TargetName, QStringLiteral("/srv/b"));
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* dlg) {
+    typeInto(dlg->SettingName, QStringLiteral("Ranní"));
+    typeInto(dlg->SourceName, QStringLiteral("/srv/a"));
+    typeInto(dlg->TargetName, QStringLiteral("/srv/b"));
     QTest::mouseClick(dlg->Hour, Qt::LeftButton);
     pressUpravit(dlg, [](TTimerCommandForm* e) {
       QTest::mouseClick(e->ConcreteBtn, Qt::LeftButton);
-      retype(e->ConcreteSpin, QStringLiteral("5"));
+      typeInto(e->ConcreteSpin, QStringLiteral("5"));
       QTest::mouseClick(e->Button7, Qt::LeftButton);
     });
     QTest::mouseClick(dlg->Button7, Qt::LeftButton);
@@ -408,7 +405,7 @@ void AddTimerFormTest::cancelledEditorLeavesTheField() {
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
   d.LoadSchedule("0 */2 * 1,15 *");
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* dlg) {
     QTest::mouseClick(dlg->Day, Qt::LeftButton);
     pressUpravit(dlg, [](TTimerCommandForm* e) {
       QTest::mouseClick(e->UnNecessaryBtn, Qt::LeftButton);
@@ -430,7 +427,7 @@ void AddTimerFormTest::weekdayRepeatOpensInRepeatAndComesBackUnchanged() {
   d.LoadSchedule("* * */2 * *");
   bool offered = true;
   bool repeatChecked = false;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
     QTest::mouseClick(dlg->WeekDay, Qt::LeftButton);
     pressUpravit(dlg, [&](TTimerCommandForm* e) {
       offered = e->RepeatelyBtn->isEnabled();
@@ -477,8 +474,8 @@ void AddTimerFormTest::expressionNotInComposedFormStaysUntilOpenedAndAccepted() 
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
   d.LoadSchedule("x/5 * * * *");
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
-    retype(dlg->SettingName, QStringLiteral("Jiné jméno"));
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* dlg) {
+    typeInto(dlg->SettingName, QStringLiteral("Jiné jméno"));
     QTest::mouseClick(dlg->Button7, Qt::LeftButton);
   });
   d.SourceName->setText(QStringLiteral("/a"));
@@ -486,7 +483,7 @@ void AddTimerFormTest::expressionNotInComposedFormStaysUntilOpenedAndAccepted() 
   QCOMPARE(d.exec(), int(QDialog::Accepted));
   QCOMPARE(d.scheduleText(), std::string("x/5 * * * *"));
 
-  whenShown<TAddTimerCfgItemForm>([](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> again(Once, ActivateFirst, [](TAddTimerCfgItemForm* dlg) {
     QTest::mouseClick(dlg->Minute, Qt::LeftButton);
     pressUpravit(dlg, [](TTimerCommandForm* e) { QTest::mouseClick(e->Button7, Qt::LeftButton); });
     QTest::mouseClick(dlg->Button7, Qt::LeftButton);
@@ -501,8 +498,8 @@ void AddTimerFormTest::prochazetChoosesPageFilesInLowerCase() {
   Shown s;
   QVERIFY(s.ready());
   TAddTimerCfgItemForm& d = s.dialog;
-  retype(d.SettingName, QStringLiteral("Stránky"));
-  retype(d.SourceName, QStringLiteral("*.pg"));
+  typeInto(d.SettingName, QStringLiteral("Stránky"));
+  typeInto(d.SourceName, QStringLiteral("*.pg"));
   s.prompts.fileAnswers = {QStringLiteral("/Data/ČÁST/P100.PG"), QString(), QStringLiteral("/Pages/Out/P200.PG")};
   QTest::mouseClick(d.Button1, Qt::LeftButton);
   QCOMPARE(d.SourceName->text(), QStringLiteral("/data/ČÁst/p100.pg"));
@@ -542,14 +539,14 @@ void AddTimerFormTest::zavritAndStornoEndTheDialog() {
     d.SettingName->setText(QStringLiteral("a"));
     d.SourceName->setText(QStringLiteral("b"));
     d.TargetName->setText(QStringLiteral("c"));
-    whenShown<TAddTimerCfgItemForm>(endings[i]);
+    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, endings[i]);
     QCOMPARE(d.exec(), results[i]);
   }
   // With "Zavřít" disabled, Enter does not end the dialog.
   TAddTimerCfgItemForm d(&prompts);
   d.ResetSchedule();
   bool stillOpen = false;
-  whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
     dlg->SettingName->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(dlg->SettingName, Qt::Key_Return);
     stillOpen = dlg->isVisible();
@@ -571,7 +568,7 @@ void AddTimerFormTest::oneFieldEditorForTheDialogsLife() {
     editor = d.fieldEditor();
     QVERIFY(editor);
     QCOMPARE(editor->parent(), &d);
-    whenShown<TAddTimerCfgItemForm>([&](TAddTimerCfgItemForm* dlg) {
+    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
       for (QLineEdit* field : {dlg->Minute, dlg->WeekDay, dlg->Minute}) {
         QTest::mouseClick(field, Qt::LeftButton);
         pressUpravit(dlg, [&](TTimerCommandForm* e) {

@@ -10,13 +10,13 @@
 #include <QtTest>
 
 #include "app/spin_edit.h"
-#include "timer_support.h"
 #include "test_support.h"
+#include "widget_driver.h"
 
 using orv::SpinEdit;
 using orv::TTimerCommandForm;
 using orv::test::cp;
-using namespace orv::timertest;
+using namespace orv::guitest;
 
 namespace {
 
@@ -24,11 +24,6 @@ QStringList items(const QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
-}
-
-void clickItem(QListWidget* list, int row) {
-  QListWidgetItem* item = list->item(row);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
 }
 
 // The area shown beside the mode group; exactly one is visible at a time.
@@ -59,7 +54,6 @@ class TimerCmdFormTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void cleanup() { cancelPending(); }
   void formHasTheControlsCaptionsAndLayout();
   void tabOrderFollowsTheModesAndTheListControls();
   void openingShowsTheFieldsModeAndAcceptGivesTheExpression_data();
@@ -210,7 +204,7 @@ void TimerCmdFormTest::openingShowsTheFieldsModeAndAcceptGivesTheExpression() {
   open(f, display.toUtf8().constData(), {lo, hi});
   QString seenShown;
   QString seenMode;
-  whenShown<TTimerCommandForm>([&](TTimerCommandForm* d) {
+  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
     for (QRadioButton* b : {d->UnNecessaryBtn, d->ConcreteBtn, d->RepeatelyBtn, d->ManyValuesBtn})
       if (b->isChecked()) seenMode = b->objectName();
     if (d->ConcreteBtn->isChecked()) seenShown = shownText(d->ConcreteSpin);
@@ -248,7 +242,7 @@ void TimerCmdFormTest::raisingTheRepeatSpinComposesTheNewRepeat() {
   Watchdog watchdog;
   TTimerCommandForm f;
   open(f, "Každých: 15");
-  whenShown<TTimerCommandForm>([](TTimerCommandForm* d) {
+  WhenShown<TTimerCommandForm> arrows(Once, ActivateFirst, [](TTimerCommandForm* d) {
     d->RepeatSpin->setFocus(Qt::MouseFocusReason);
     for (int i = 0; i < 5; ++i) QTest::keyClick(d->RepeatSpin, Qt::Key_Up);
     QTest::mouseClick(d->Button7, Qt::LeftButton);
@@ -258,8 +252,8 @@ void TimerCmdFormTest::raisingTheRepeatSpinComposesTheNewRepeat() {
 
   // Typing the number and accepting with Enter composes the same way.
   open(f, "Každých: 15");
-  whenShown<TTimerCommandForm>([](TTimerCommandForm* d) {
-    retype(d->RepeatSpin, QStringLiteral("20"));
+  WhenShown<TTimerCommandForm> typing(Once, ActivateFirst, [](TTimerCommandForm* d) {
+    typeInto(d->RepeatSpin, QStringLiteral("20"));
     QTest::keyClick(d->RepeatSpin, Qt::Key_Return);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
@@ -269,7 +263,7 @@ void TimerCmdFormTest::raisingTheRepeatSpinComposesTheNewRepeat() {
   const std::pair<Opening, std::string> fields[] = {{{0, 59}, "*/0"}, {{1, 31}, "*/1"}};
   for (const auto& [bounds, expected] : fields) {
     open(f, "Kdykoliv", bounds);
-    whenShown<TTimerCommandForm>([](TTimerCommandForm* d) {
+    WhenShown<TTimerCommandForm> choosing(Once, ActivateFirst, [](TTimerCommandForm* d) {
       QTest::mouseClick(d->RepeatelyBtn, Qt::LeftButton);
       QTest::mouseClick(d->Button7, Qt::LeftButton);
     });
@@ -286,7 +280,7 @@ void TimerCmdFormTest::weekdaysOfferNoRepeatButOpenARepeatField() {
   bool offered = true;
   bool checked = false;
   QString shown;
-  whenShown<TTimerCommandForm>([&](TTimerCommandForm* d) {
+  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
     offered = d->RepeatelyBtn->isEnabled();
     checked = d->RepeatelyBtn->isChecked();
     shown = shownText(d->RepeatSpin);
@@ -332,8 +326,8 @@ void TimerCmdFormTest::putInAddsIntervalsAndValuesAtTheEnd() {
   QVERIFY(!f.Button7->isEnabled());
 
   // Interval 10 to 20.
-  retype(f.EndValue, QStringLiteral("20"));
-  retype(f.StartValue, QStringLiteral("10"));
+  typeInto(f.EndValue, QStringLiteral("20"));
+  typeInto(f.StartValue, QStringLiteral("10"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
   QCOMPARE(items(f.ListValues), QStringList{QStringLiteral("10-20")});
   QVERIFY(f.StartValue->hasFocus());
@@ -342,8 +336,8 @@ void TimerCmdFormTest::putInAddsIntervalsAndValuesAtTheEnd() {
   QVERIFY(f.Button7->isEnabled());
 
   // An interval from 5 to 5 is the value 5.
-  retype(f.StartValue, QStringLiteral("5"));
-  retype(f.EndValue, QStringLiteral("5"));
+  typeInto(f.StartValue, QStringLiteral("5"));
+  typeInto(f.EndValue, QStringLiteral("5"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
 
   // "Hodnota" puts in the start alone, whatever the hidden end holds; twice is twice.
@@ -352,12 +346,12 @@ void TimerCmdFormTest::putInAddsIntervalsAndValuesAtTheEnd() {
   QVERIFY(!f.EndValue->isVisible());
   QVERIFY(!f.EndLbl->isVisible());
   f.EndValue->setValue(33);
-  retype(f.StartValue, QStringLiteral("7"));
+  typeInto(f.StartValue, QStringLiteral("7"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  retype(f.StartValue, QStringLiteral("7"));
+  typeInto(f.StartValue, QStringLiteral("7"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
   // An earlier, overlapping value is not merged and nothing is sorted.
-  retype(f.StartValue, QStringLiteral("3"));
+  typeInto(f.StartValue, QStringLiteral("3"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
 
   const QStringList expected{QStringLiteral("10-20"), QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7"),
@@ -375,17 +369,17 @@ void TimerCmdFormTest::endNeverBelowStart() {
   open(f, "Když nastane: 1,2", {1, 31});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  retype(f.EndValue, QStringLiteral("20"));
-  retype(f.StartValue, QStringLiteral("12"));
+  typeInto(f.EndValue, QStringLiteral("20"));
+  typeInto(f.StartValue, QStringLiteral("12"));
   QCOMPARE(shownText(f.EndValue), QStringLiteral("20"));
   // The start raised above the end takes the end with it.
-  retype(f.StartValue, QStringLiteral("25"));
+  typeInto(f.StartValue, QStringLiteral("25"));
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
   // The end set below the start comes back to the start, with the arrows as with keys.
   f.EndValue->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(f.EndValue, Qt::Key_Down);
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
-  retype(f.EndValue, QStringLiteral("3"));
+  typeInto(f.EndValue, QStringLiteral("3"));
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
   f.reject();
 }
@@ -397,7 +391,7 @@ void TimerCmdFormTest::putOutTakesAnElementBackIntoTheSpinEdits() {
   QVERIFY(QTest::qWaitForWindowActive(&f));
   QVERIFY(!f.PutOutBtn->isEnabled());
 
-  clickItem(f.ListValues, 2);
+  clickRow(f.ListValues, 2);
   QVERIFY(f.PutOutBtn->isEnabled());
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
   QCOMPARE(items(f.ListValues), (QStringList{QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("10-20")}));
@@ -409,7 +403,7 @@ void TimerCmdFormTest::putOutTakesAnElementBackIntoTheSpinEdits() {
   QVERIFY(f.ListValues->selectedItems().isEmpty());
   QVERIFY(f.StartValue->hasFocus());
 
-  clickItem(f.ListValues, 2);
+  clickRow(f.ListValues, 2);
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
   QVERIFY(f.IntervalBtn->isChecked());
   QCOMPARE(shownText(f.StartValue), QStringLiteral("10"));
@@ -421,20 +415,20 @@ void TimerCmdFormTest::putOutTakesAnElementBackIntoTheSpinEdits() {
   QCOMPARE(f.ListText(), std::string("15,25,10-20,"));
 
   // The first element, and the last one left in the list.
-  clickItem(f.ListValues, 0);
+  clickRow(f.ListValues, 0);
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
   QCOMPARE(f.ListText(), std::string("25,10-20,"));
   QCOMPARE(shownText(f.StartValue), QStringLiteral("15"));
-  clickItem(f.ListValues, 0);
+  clickRow(f.ListValues, 0);
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  clickItem(f.ListValues, 0);
+  clickRow(f.ListValues, 0);
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
   QCOMPARE(f.ListText(), std::string());
   QVERIFY(!f.Button7->isEnabled());
 
   // An element out of the bounds comes back bounded.
   open(f, "Když nastane: 50-75", {0, 23});
-  clickItem(f.ListValues, 0);
+  clickRow(f.ListValues, 0);
   QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
   QCOMPARE(shownText(f.StartValue), QStringLiteral("23"));
   QCOMPARE(shownText(f.EndValue), QStringLiteral("23"));
@@ -450,7 +444,7 @@ void TimerCmdFormTest::emptyListDisablesZavritAndSwitchingModesKeepsEachText() {
 
   // One value 30 from the opening; repeat 15 typed; then an empty list.
   QTest::mouseClick(f.RepeatelyBtn, Qt::LeftButton);
-  retype(f.RepeatSpin, QStringLiteral("15"));
+  typeInto(f.RepeatSpin, QStringLiteral("15"));
   QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
   QVERIFY(!f.Button7->isEnabled());
   // Enter does not accept past a disabled "Zavřít".
@@ -466,7 +460,7 @@ void TimerCmdFormTest::emptyListDisablesZavritAndSwitchingModesKeepsEachText() {
 
   QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
   QTest::mouseClick(f.ValueBtn, Qt::LeftButton);
-  retype(f.StartValue, QStringLiteral("8"));
+  typeInto(f.StartValue, QStringLiteral("8"));
   QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
   QTest::mouseClick(f.UnNecessaryBtn, Qt::LeftButton);
   QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
@@ -484,8 +478,8 @@ void TimerCmdFormTest::typedValueOutsideTheBoundsIsBoundedWhenZavritIsClicked() 
   Watchdog watchdog;
   TTimerCommandForm f;
   open(f, "Když nastane: 3", {1, 12});
-  whenShown<TTimerCommandForm>([](TTimerCommandForm* d) {
-    retype(d->ConcreteSpin, QStringLiteral("40"));
+  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [](TTimerCommandForm* d) {
+    typeInto(d->ConcreteSpin, QStringLiteral("40"));
     // The click takes the focus from the spin edit first, which brings the number into the bounds.
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
@@ -498,7 +492,8 @@ void TimerCmdFormTest::stornoEscAndCloseBoxLeaveTheResult() {
   Watchdog watchdog;
   TTimerCommandForm f;
   open(f, "Když nastane: 9");
-  whenShown<TTimerCommandForm>([](TTimerCommandForm* d) { QTest::mouseClick(d->Button7, Qt::LeftButton); });
+  WhenShown<TTimerCommandForm> accepting(Once, ActivateFirst,
+                                         [](TTimerCommandForm* d) { QTest::mouseClick(d->Button7, Qt::LeftButton); });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
   QCOMPARE(f.ResultText(), std::string("9"));
 
@@ -510,7 +505,7 @@ void TimerCmdFormTest::stornoEscAndCloseBoxLeaveTheResult() {
   for (const auto& cancel : cancels) {
     open(f, "Když nastane: 9");
     // What the user changed in the editor is not taken.
-    whenShown<TTimerCommandForm>([cancel](TTimerCommandForm* d) {
+    WhenShown<TTimerCommandForm> cancelling(Once, ActivateFirst, [cancel](TTimerCommandForm* d) {
       QTest::mouseClick(d->UnNecessaryBtn, Qt::LeftButton);
       cancel(d);
     });
@@ -552,7 +547,7 @@ void TimerCmdFormTest::focusGoesToTheCheckedModeWhenShown() {
   TTimerCommandForm f;
   open(f, "Každých: 5");
   QWidget* focused = nullptr;
-  whenShown<TTimerCommandForm>([&](TTimerCommandForm* d) {
+  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
     focused = QApplication::focusWidget();
     // The arrow keys move among the modes from there; the one-value text was cleared by the opening.
     QTest::keyClick(focused, Qt::Key_Up);
