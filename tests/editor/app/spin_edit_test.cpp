@@ -51,6 +51,7 @@ private slots:
   void changeFollowsEveryTextChangeButNotTheValueShownAgain();
   void changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore();
   void arrowsStepWithinTheBounds();
+  void focusLossBringsTheTypedValueIntoTheBounds_data();
   void focusLossBringsTheTypedValueIntoTheBounds();
   void enterLeavesHalfTypedTextForTheDefaultButton();
   void wheelTurnsOnlyWithFocus();
@@ -178,33 +179,41 @@ void SpinEditTest::arrowsStepWithinTheBounds() {
   QCOMPARE(w.spin->value(), 1);
 }
 
+void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds_data() {
+  QTest::addColumn<int>("minValue");
+  QTest::addColumn<int>("maxValue");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("above") << 0 << 59 << "75"
+                         << "59";
+  QTest::newRow("below") << 1 << 7 << "0"
+                         << "1";
+  QTest::newRow("emptied: MinValue, not the previous number") << 1 << 12 << ""
+                                                              << "1";
+  QTest::newRow("a lone minus") << 1 << 12 << "-"
+                                << "1";
+  QTest::newRow("inside") << 0 << 59 << "30"
+                          << "30";
+  QTest::newRow("unbounded") << 0 << 0 << "1000"
+                             << "1000";
+}
+
 void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds() {
-  struct Case {
-    int Min, Max;
-    QString Typed;
-    QString After;
-  };
-  const Case cases[] = {
-      {0, 59, QStringLiteral("75"), QStringLiteral("59")},
-      {1, 7, QStringLiteral("0"), QStringLiteral("1")},
-      {1, 12, QString(), QStringLiteral("1")},  // no number: MinValue, not the previous number
-      {1, 12, QStringLiteral("-"), QStringLiteral("1")},
-      {0, 59, QStringLiteral("30"), QStringLiteral("30")},
-      {0, 0, QStringLiteral("1000"), QStringLiteral("1000")},  // unbounded
-  };
-  for (const Case& c : cases) {
-    Window w;
-    QVERIFY(w.ready());
-    w.spin->setBounds(c.Min, c.Max);
-    w.spin->setValue(5);
-    typeInto(w.spin, c.Typed);
-    QSignalSpy changes(w.spin, &SpinEdit::Change);
-    w.leave();
-    QCOMPARE(shownText(w.spin), c.After);
-    QCOMPARE(w.spin->value(), c.After.toInt());
-    // One change when the text had to move, none when it was already right.
-    QCOMPARE(changes.count(), c.Typed == c.After ? 0 : 1);
-  }
+  QFETCH(int, minValue);
+  QFETCH(int, maxValue);
+  QFETCH(QString, typed);
+  QFETCH(QString, after);
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(minValue, maxValue);
+  w.spin->setValue(5);
+  typeInto(w.spin, typed);
+  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  w.leave();
+  QCOMPARE(shownText(w.spin), after);
+  QCOMPARE(w.spin->value(), after.toInt());
+  // One change when the text had to move, none when it was already right.
+  QCOMPARE(changes.count(), typed == after ? 0 : 1);
 }
 
 void SpinEditTest::enterLeavesHalfTypedTextForTheDefaultButton() {

@@ -55,6 +55,7 @@ private slots:
   void emptyMissingErrorLog();
   void emptyReadOnlyErrorLog();
   void emptyErrorLogInViewOnlyEditor();
+  void errorLogLimitSavedFromField_data();
   void errorLogLimitSavedFromField();
 };
 
@@ -220,38 +221,43 @@ void StatusPagesTest::emptyErrorLogInViewOnlyEditor() {
   QVERIFY(ws.isReadOnly("orv.cfg"));
 }
 
+void StatusPagesTest::errorLogLimitSavedFromField_data() {
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("typed");  // empty: saved without touching the field
+  QTest::addColumn<int>("shown");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("stored above the range") << "5000"
+                                          << "" << 1024 << "1024";
+  QTest::newRow("stored below the range") << "-20"
+                                          << "" << 0 << "0";
+  QTest::newRow("typed in the range") << "150"
+                                      << "300" << 150 << "300";
+  QTest::newRow("typed above the range") << "150"
+                                         << "2000" << 150 << "1024";
+}
+
 void StatusPagesTest::errorLogLimitSavedFromField() {
-  struct Case {
-    const char* Stored;
-    const char* Typed;  // nullptr: saved without touching the field
-    int Shown;
-    const char* Saved;
-  };
-  const Case cases[] = {{"5000", nullptr, 1024, "1024"},
-                        {"-20", nullptr, 0, "0"},
-                        {"150", "300", 150, "300"},
-                        {"150", "2000", 150, "1024"}};
-  for (const Case& c : cases) {
-    Workspace ws;
-    ws.write("orv.cfg",
-             cp(crlf({"[SYNC_START]", "[MAIN]", std::string("ERROR LOG LIMIT=") + c.Stored, "[END]", "[SYNC_END]"})));
-    auto form = startEditor(ws);
-    QVERIFY(form);
-    auto* limit = child<QSpinBox>(*form, "ErrorLogLimitSpin");
-    QCOMPARE(limit->value(), c.Shown);
-    if (c.Typed) {
-      showErrorLogPage(*form);
-      limit->setFocus();
-      limit->selectAll();
-      QTest::keyClicks(limit, QString::fromLatin1(c.Typed));
-    }
-    BoxAnswerer boxes;
-    QTest::mouseClick(child<QPushButton>(*form, "Button2"), Qt::LeftButton);
-    QVERIFY2(!form->isVisible(), c.Stored);
-    QCOMPARE(boxes.count(), 0);
-    const QByteArray saved = QByteArray::fromStdString(ws.read("orv.cfg"));
-    QVERIFY2(saved.contains(QByteArray("\r\nERROR LOG LIMIT=") + c.Saved + "\r\n"), c.Stored);
+  QFETCH(QString, stored);
+  QFETCH(QString, typed);
+  QFETCH(int, shown);
+  QFETCH(QString, saved);
+  Workspace ws;
+  ws.write("orv.cfg",
+           cp(crlf({"[SYNC_START]", "[MAIN]", "ERROR LOG LIMIT=" + stored.toStdString(), "[END]", "[SYNC_END]"})));
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  auto* limit = child<QSpinBox>(*form, "ErrorLogLimitSpin");
+  QCOMPARE(limit->value(), shown);
+  if (!typed.isEmpty()) {
+    showErrorLogPage(*form);
+    typeInto(limit, typed);
   }
+  BoxAnswerer boxes;
+  QTest::mouseClick(child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(boxes.count(), 0);
+  const QByteArray file = QByteArray::fromStdString(ws.read("orv.cfg"));
+  QVERIFY2(file.contains("\r\nERROR LOG LIMIT=" + saved.toLatin1() + "\r\n"), qPrintable(saved));
 }
 
 QTEST_MAIN(StatusPagesTest)

@@ -46,6 +46,7 @@ private slots:
   void nameDecidesAcceptance();
   void typedValuesBroughtIntoRange_data();
   void typedValuesBroughtIntoRange();
+  void arrowsStopAtBounds_data();
   void arrowsStopAtBounds();
   void loadFromRowTexts_data();
   void loadFromRowTexts();
@@ -214,26 +215,29 @@ void AddMftpFormTest::typedValuesBroughtIntoRange() {
   QCOMPARE(spin->value(), shown.toInt());
 }
 
+void AddMftpFormTest::arrowsStopAtBounds_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("lower");
+  QTest::addColumn<int>("upper");
+  QTest::newRow("page") << "PageNo" << 100 << 899;
+  QTest::newRow("interval") << "Delay" << 1 << 5000;
+}
+
 void AddMftpFormTest::arrowsStopAtBounds() {
+  QFETCH(QString, field);
+  QFETCH(int, lower);
+  QFETCH(int, upper);
   Dialog d;
   QVERIFY(d.showActive());
-  d.page()->setFocus();
-  QTest::keyClick(d.page(), Qt::Key_Down);
-  QCOMPARE(d.page()->text(), QStringLiteral("100"));
-  QTest::keyClick(d.page(), Qt::Key_Up);
-  QCOMPARE(d.page()->text(), QStringLiteral("101"));
-  typeInto(d.page(), QStringLiteral("899"));
-  QTest::keyClick(d.page(), Qt::Key_Up);
-  QCOMPARE(d.page()->text(), QStringLiteral("899"));
-
-  d.interval()->setFocus();
-  QTest::keyClick(d.interval(), Qt::Key_Down);
-  QCOMPARE(d.interval()->text(), QStringLiteral("1"));
-  QTest::keyClick(d.interval(), Qt::Key_Up);
-  QCOMPARE(d.interval()->text(), QStringLiteral("2"));
-  typeInto(d.interval(), QStringLiteral("5000"));
-  QTest::keyClick(d.interval(), Qt::Key_Up);
-  QCOMPARE(d.interval()->text(), QStringLiteral("5000"));
+  auto* spin = child<SpinEdit>(d.Form, field.toLatin1().constData());
+  spin->setFocus();
+  QTest::keyClick(spin, Qt::Key_Down);
+  QCOMPARE(spin->text(), QString::number(lower));
+  QTest::keyClick(spin, Qt::Key_Up);
+  QCOMPARE(spin->text(), QString::number(lower + 1));
+  typeInto(spin, QString::number(upper));
+  QTest::keyClick(spin, Qt::Key_Up);
+  QCOMPARE(spin->text(), QString::number(upper));
 }
 
 void AddMftpFormTest::loadFromRowTexts_data() {

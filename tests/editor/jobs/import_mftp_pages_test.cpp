@@ -170,7 +170,42 @@ std::string manyJobsConfig(int count) {
   return text + "[MFTP_END]\r\n";
 }
 
-void addPageColumn() { QTest::addColumn<QString>("page"); }
+// The two pages, one row each.
+void addPageRows() {
+  QTest::addColumn<QString>("page");
+  QTest::newRow("Import") << "Import";
+  QTest::newRow("MFTP") << "MFTP";
+}
+
+// What a job dialog shows for a new job: the form's own values.
+QStringList startTexts(const QString& page) {
+  return page == QLatin1String("Import") ? QStringList({"", "", "", ""}) : QStringList({"", "100", "1"});
+}
+
+const QString Add = QStringLiteral("Přidat");
+const QString Modify = QStringLiteral("Upravit");
+
+// The main window on its own workspace's orv.cfg (a copy of gui_lists.cfg unless `config` is given), with
+// the workspace as the current directory.
+struct Window {
+  Workspace ws;
+  std::unique_ptr<TOrvCfgMainForm> form;
+
+  explicit Window(const std::string& config = {}) {
+    if (config.empty())
+      ws.copyData("gui_lists.cfg");
+    else
+      ws.write("orv.cfg", config);
+    form = makeForm(ws.executableDir());
+  }
+  [[nodiscard]] bool show() { return showAndActivate(*form); }
+  // One of the two pages, brought to the front.
+  Page page(const QString& name) const {
+    Page p{*form, namesOf(name)};
+    p.show();
+    return p;
+  }
+};
 
 }  // namespace
 
@@ -180,16 +215,12 @@ private slots:
   void initTestCase();
   void buttonsFollowSelection_data();
   void buttonsFollowSelection();
-  void addCancelled_data();
-  void addCancelled();
-  void addAppendsAndSelects_data();
-  void addAppendsAndSelects();
+  void cancelledDialogChangesNothing_data();
+  void cancelledDialogChangesNothing();
+  void acceptedDialogStoresJob_data();
+  void acceptedDialogStoresJob();
   void addAndCopyDoNotScroll_data();
   void addAndCopyDoNotScroll();
-  void modifyReplacesRow_data();
-  void modifyReplacesRow();
-  void modifyCancelled_data();
-  void modifyCancelled();
   void modifyWithoutSelection_data();
   void modifyWithoutSelection();
   void importDialogShowsMissingFolders();
@@ -205,20 +236,13 @@ private slots:
 
 void ImportMftpPagesTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-void ImportMftpPagesTest::buttonsFollowSelection_data() {
-  addPageColumn();
-  QTest::newRow("Import") << "Import";
-  QTest::newRow("MFTP") << "MFTP";
-}
+void ImportMftpPagesTest::buttonsFollowSelection_data() { addPageRows(); }
 
 void ImportMftpPagesTest::buttonsFollowSelection() {
   QFETCH(QString, page);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   QCOMPARE(p.rows(), 2);
   QCOMPARE(p.selectedRow(), -1);
   QVERIFY(!p.button(p.Names.Copy)->isEnabled());
@@ -245,101 +269,136 @@ void ImportMftpPagesTest::buttonsFollowSelection() {
   QVERIFY(p.buttonsFollowSelection());
 }
 
-void ImportMftpPagesTest::addCancelled_data() {
-  addPageColumn();
-  QTest::addColumn<QString>("how");
-  for (const char* page : {"Import", "MFTP"})
-    for (const char* how : {"Storno", "Esc", "close box"})
-      QTest::addRow("%s, %s", page, how) << QString::fromLatin1(page) << QString::fromLatin1(how);
-}
-
-void ImportMftpPagesTest::addCancelled() {
-  QFETCH(QString, page);
-  QFETCH(QString, how);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
-  clickRow(p.list(), 0);
-  const auto before = p.allRows();
-  const TCfgModel modelBefore = form->model();
-
-  QStringList shown;
-  QWidget* owner = nullptr;
-  bool acceptOffered = true;
-  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-    shown = dialogTexts(dialog);
-    owner = dialog->parentWidget();
-    acceptOffered = child<QPushButton>(*dialog, "Button7")->isEnabled();
-    fill(dialog, newJob(page, ws));
-    cancelDialog(dialog, how);
-  });
-  p.click(p.Names.Add);
-  QVERIFY(driver.waitForCount(1));
-
-  // The dialog starts from the form's own values, with the main window as its owner.
-  QCOMPARE(shown, page == QLatin1String("Import") ? QStringList({"", "", "", ""}) : QStringList({"", "100", "1"}));
-  QVERIFY(!acceptOffered);
-  QCOMPARE(owner, form.get());
-  // Nothing added, the selection kept, the dialog gone.
-  QCOMPARE(p.allRows(), before);
-  QVERIFY(form->model() == modelBefore);
-  QCOMPARE(p.selectedRow(), 0);
-  QVERIFY(p.buttonsFollowSelection());
-  QVERIFY(form->findChildren<QDialog*>().isEmpty());
-}
-
-void ImportMftpPagesTest::addAppendsAndSelects_data() {
-  addPageColumn();
-  QTest::addColumn<int>("selectedBefore");
+void ImportMftpPagesTest::cancelledDialogChangesNothing_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("button");      // "Přidat", or "Upravit" on the selected first row
+  QTest::addColumn<QString>("how");         // the way the user cancels
+  QTest::addColumn<bool>("acceptOffered");  // "Zavřít" enabled as the dialog comes up
   for (const char* page : {"Import", "MFTP"}) {
-    QTest::addRow("%s, another row selected", page) << QString::fromLatin1(page) << 0;
-    QTest::addRow("%s, no row selected", page) << QString::fromLatin1(page) << -1;
+    for (const QString& button : {Add, Modify}) {
+      // A new job has no name yet; the first import job's folders exist nowhere here; the first MFTP job has
+      // its name, which is all that dialog asks for.
+      const bool offered = button == Modify && QLatin1String(page) == QLatin1String("MFTP");
+      for (const char* how : {"Storno", "Esc", "close box"})
+        QTest::addRow("%s, %s, %s", page, qUtf8Printable(button), how)
+            << QString::fromLatin1(page) << button << QString::fromLatin1(how) << offered;
+    }
   }
 }
 
-void ImportMftpPagesTest::addAppendsAndSelects() {
+void ImportMftpPagesTest::cancelledDialogChangesNothing() {
   QFETCH(QString, page);
+  QFETCH(QString, button);
+  QFETCH(QString, how);
+  QFETCH(bool, acceptOffered);
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
+  clickRow(p.list(), 0);
+  const auto before = p.allRows();
+  const TCfgModel modelBefore = w.form->model();
+
+  QStringList shown;
+  QWidget* owner = nullptr;
+  bool offered = !acceptOffered;
+  WhenShown<QDialog> dialog(EveryTime, [&](QDialog* d) {
+    shown = dialogTexts(d);
+    owner = d->parentWidget();
+    offered = child<QPushButton>(*d, "Button7")->isEnabled();
+    fill(d, newJob(page, w.ws));
+    cancelDialog(d, how);
+  });
+  p.click(button == Add ? p.Names.Add : p.Names.Modify);
+  QVERIFY(dialog.waitForCount(1));
+
+  // The dialog starts from the form's own values for a new job and from the row for a change, with the main
+  // window as its owner.
+  QCOMPARE(shown, button == Add ? startTexts(page) : before[0]);
+  QCOMPARE(offered, acceptOffered);
+  QCOMPARE(owner, w.form.get());
+  // Nothing added or changed, the selection kept, the dialog gone.
+  QCOMPARE(p.allRows(), before);
+  QVERIFY(w.form->model() == modelBefore);
+  QCOMPARE(p.selectedRow(), 0);
+  QVERIFY(p.buttonsFollowSelection());
+  QVERIFY(w.form->findChildren<QDialog*>().isEmpty());
+}
+
+void ImportMftpPagesTest::acceptedDialogStoresJob_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("opening");     // "Přidat", "Upravit" on the second row, or a double-click on it
+  QTest::addColumn<int>("selectedBefore");  // the row selected before "Přidat"; -1: none
+  for (const char* page : {"Import", "MFTP"}) {
+    const QString name = QString::fromLatin1(page);
+    QTest::addRow("%s, Přidat, another row selected", page) << name << Add << 0;
+    QTest::addRow("%s, Přidat, no row selected", page) << name << Add << -1;
+    QTest::addRow("%s, Upravit", page) << name << Modify << -1;
+    QTest::addRow("%s, double-click", page) << name << QStringLiteral("double-click") << -1;
+  }
+}
+
+void ImportMftpPagesTest::acceptedDialogStoresJob() {
+  QFETCH(QString, page);
+  QFETCH(QString, opening);
   QFETCH(int, selectedBefore);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  const bool adding = opening == Add;
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   if (selectedBefore >= 0) clickRow(p.list(), selectedBefore);
   const auto before = p.allRows();
-  const Typed typed = newJob(page, ws);
+  const Typed typed = newJob(page, w.ws);
+  // A new job becomes the last row; a changed one keeps its place.
+  const int row = adding ? static_cast<int>(before.size()) : 1;
 
-  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-    fill(dialog, typed);
-    QTest::mouseClick(child<QPushButton>(*dialog, "Button7"), Qt::LeftButton);
+  QStringList shown;
+  QWidget* owner = nullptr;
+  WhenShown<QDialog> dialog(EveryTime, [&](QDialog* d) {
+    shown = dialogTexts(d);
+    owner = d->parentWidget();
+    fill(d, typed);
+    QTest::mouseClick(child<QPushButton>(*d, "Button7"), Qt::LeftButton);
   });
-  p.click(p.Names.Add);
-  QVERIFY(driver.waitForCount(1));
+  if (adding) {
+    p.click(p.Names.Add);
+  } else if (opening == Modify) {
+    clickRow(p.list(), row);
+    p.click(p.Names.Modify);
+  } else {
+    doubleClickRow(p.list(), row);
+  }
+  QVERIFY(dialog.waitForCount(1));
 
-  QCOMPARE(p.rows(), before.size() + 1);
-  for (int r = 0; r < before.size(); ++r) QCOMPARE(rowTexts(p.list(), r), before[r]);
-  // Texts exactly as typed: blanks and capitals kept; numbers in plain decimal.
-  QCOMPARE(rowTexts(p.list(), p.rows() - 1), rowOf(page, typed));
-  QCOMPARE(p.selectedRow(), p.rows() - 1);
+  // Loaded from the form's own values or from the row, with the main window as its owner.
+  QCOMPARE(shown, adding ? startTexts(page) : before[row]);
+  QCOMPARE(owner, w.form.get());
+  // The other rows stay; the row takes the texts exactly as typed (blanks and capitals kept, numbers in plain
+  // decimal) and is the selected one.
+  QCOMPARE(p.rows(), before.size() + (adding ? 1 : 0));
+  for (int r = 0; r < before.size(); ++r)
+    if (r != row) QCOMPARE(rowTexts(p.list(), r), before[r]);
+  QCOMPARE(rowTexts(p.list(), row), rowOf(page, typed));
+  QCOMPARE(p.selectedRow(), row);
   QVERIFY(p.buttonsFollowSelection());
   QString problem;
   QVERIFY2(p.columnsFitted(&problem), qPrintable(problem));
   if (page == QLatin1String("Import")) {
     const TImpCfgItem expected{cp("  Nový Import "), "In", "Out dir ", "*.PG"};
-    QVERIFY(form->model().ImportJobs.back() == expected);
+    QVERIFY(w.form->model().ImportJobs[row] == expected);
   } else {
     const TMftpCfgItem expected{cp("  Nové MFTP "), 250, 30};
-    QVERIFY(form->model().MftpJobs.back() == expected);
+    QVERIFY(w.form->model().MftpJobs[row] == expected);
   }
-  QVERIFY(form->findChildren<QDialog*>().isEmpty());
+  QVERIFY(w.form->findChildren<QDialog*>().isEmpty());
+  if (!adding) {
+    // A double-click changes the job; it does not leave the name open for editing as well.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    for (const QLineEdit* editor : p.list()->findChildren<QLineEdit*>()) QVERIFY(!editor->isVisible());
+  }
 }
 
 void ImportMftpPagesTest::addAndCopyDoNotScroll_data() {
-  addPageColumn();
+  QTest::addColumn<QString>("page");
   QTest::addColumn<QString>("action");
   for (const char* page : {"Import", "MFTP"})
     for (const char* action : {"add", "copy"})
@@ -349,12 +408,9 @@ void ImportMftpPagesTest::addAndCopyDoNotScroll_data() {
 void ImportMftpPagesTest::addAndCopyDoNotScroll() {
   QFETCH(QString, page);
   QFETCH(QString, action);
-  Workspace ws;
-  ws.write("orv.cfg", manyJobsConfig(60));
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  Window w(manyJobsConfig(60));
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   QCOMPARE(p.rows(), 60);
   QScrollBar* bar = p.list()->verticalScrollBar();
   QVERIFY2(bar->maximum() > 0, "the list must be longer than its view");
@@ -362,13 +418,13 @@ void ImportMftpPagesTest::addAndCopyDoNotScroll() {
   QCOMPARE(bar->value(), 0);
 
   if (action == QLatin1String("add")) {
-    const Typed typed = newJob(page, ws);
-    WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-      fill(dialog, typed);
-      QTest::mouseClick(child<QPushButton>(*dialog, "Button7"), Qt::LeftButton);
+    const Typed typed = newJob(page, w.ws);
+    WhenShown<QDialog> dialog(EveryTime, [&](QDialog* d) {
+      fill(d, typed);
+      QTest::mouseClick(child<QPushButton>(*d, "Button7"), Qt::LeftButton);
     });
     p.click(p.Names.Add);
-    QVERIFY(driver.waitForCount(1));
+    QVERIFY(dialog.waitForCount(1));
   } else {
     p.click(p.Names.Copy);
   }
@@ -379,106 +435,14 @@ void ImportMftpPagesTest::addAndCopyDoNotScroll() {
   QCOMPARE(bar->value(), 0);
 }
 
-void ImportMftpPagesTest::modifyReplacesRow_data() {
-  addPageColumn();
-  QTest::addColumn<QString>("how");
-  for (const char* page : {"Import", "MFTP"})
-    for (const char* how : {"Upravit", "double-click"})
-      QTest::addRow("%s, %s", page, how) << QString::fromLatin1(page) << QString::fromLatin1(how);
-}
-
-void ImportMftpPagesTest::modifyReplacesRow() {
-  QFETCH(QString, page);
-  QFETCH(QString, how);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
-  const auto before = p.allRows();
-  const Typed typed = newJob(page, ws);
-
-  QStringList shown;
-  QWidget* owner = nullptr;
-  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-    shown = dialogTexts(dialog);
-    owner = dialog->parentWidget();
-    fill(dialog, typed);
-    QTest::mouseClick(child<QPushButton>(*dialog, "Button7"), Qt::LeftButton);
-  });
-  if (how == QLatin1String("Upravit")) {
-    clickRow(p.list(), 1);
-    p.click(p.Names.Modify);
-  } else {
-    doubleClickRow(p.list(), 1);
-  }
-  QVERIFY(driver.waitForCount(1));
-
-  // Loaded from the selected row; the row keeps its place and its selection and takes the new texts.
-  QCOMPARE(shown, before[1]);
-  QCOMPARE(owner, form.get());
-  QCOMPARE(p.rows(), 2);
-  QCOMPARE(rowTexts(p.list(), 0), before[0]);
-  QCOMPARE(rowTexts(p.list(), 1), rowOf(page, typed));
-  QCOMPARE(p.selectedRow(), 1);
-  QVERIFY(p.buttonsFollowSelection());
-  QString problem;
-  QVERIFY2(p.columnsFitted(&problem), qPrintable(problem));
-  QVERIFY(form->findChildren<QDialog*>().isEmpty());
-  // A double-click changes the job; it does not leave the name open for editing as well.
-  QTest::qWait(QApplication::doubleClickInterval() + 100);
-  for (const QLineEdit* editor : p.list()->findChildren<QLineEdit*>()) QVERIFY(!editor->isVisible());
-}
-
-void ImportMftpPagesTest::modifyCancelled_data() {
-  addPageColumn();
-  QTest::addColumn<QString>("how");
-  for (const char* page : {"Import", "MFTP"})
-    for (const char* how : {"Storno", "Esc", "close box"})
-      QTest::addRow("%s, %s", page, how) << QString::fromLatin1(page) << QString::fromLatin1(how);
-}
-
-void ImportMftpPagesTest::modifyCancelled() {
-  QFETCH(QString, page);
-  QFETCH(QString, how);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
-  clickRow(p.list(), 0);
-  const auto before = p.allRows();
-  const TCfgModel modelBefore = form->model();
-
-  WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-    fill(dialog, newJob(page, ws));
-    cancelDialog(dialog, how);
-  });
-  p.click(p.Names.Modify);
-  QVERIFY(driver.waitForCount(1));
-  QCOMPARE(p.allRows(), before);
-  QVERIFY(form->model() == modelBefore);
-  QCOMPARE(p.selectedRow(), 0);
-  QVERIFY(p.buttonsFollowSelection());
-}
-
-void ImportMftpPagesTest::modifyWithoutSelection_data() {
-  addPageColumn();
-  QTest::newRow("Import") << "Import";
-  QTest::newRow("MFTP") << "MFTP";
-}
+void ImportMftpPagesTest::modifyWithoutSelection_data() { addPageRows(); }
 
 void ImportMftpPagesTest::modifyWithoutSelection() {
   QFETCH(QString, page);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
-  WhenShown<QDialog> driver(EveryTime, [](QDialog* dialog) { dialog->reject(); });
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
+  WhenShown<QDialog> dialog(EveryTime, [](QDialog* d) { d->reject(); });
   QSignalSpy refreshed(p.page(), &JobListPage::refreshButtons);
 
   // A double-click on the list with no row selected opens nothing.
@@ -493,71 +457,65 @@ void ImportMftpPagesTest::modifyWithoutSelection() {
   p.page()->ModifyBtnClick();
   QCOMPARE(refreshed.count(), 1);
   QTest::qWait(100);
-  QCOMPARE(driver.count(), 0);
+  QCOMPARE(dialog.count(), 0);
   QCOMPARE(p.rows(), 2);
   QVERIFY(p.buttonsFollowSelection());
 }
 
 void ImportMftpPagesTest::importDialogShowsMissingFolders() {
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(QStringLiteral("Import"))};
-  p.show();
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(QStringLiteral("Import"));
   // The second job's folders exist nowhere here: the stored texts are shown, "Zavřít" is not offered,
   // and Enter does not accept; once the folders exist, the same job can be accepted.
   bool offered = true;
   bool stillOpen = false;
-  WhenShown<TAddImpCfgItemForm> driver(EveryTime, [&](TAddImpCfgItemForm* dialog) {
-    offered = dialog->Button7->isEnabled();
-    press(dialog, Qt::Key_Return);
+  WhenShown<TAddImpCfgItemForm> dialog(EveryTime, [&](TAddImpCfgItemForm* d) {
+    offered = d->Button7->isEnabled();
+    press(d, Qt::Key_Return);
     QTest::qWait(20);
-    stillOpen = dialog->isVisible();
-    typeInto(dialog->SourceName, ws.path());
-    typeInto(dialog->TargetName, ws.path());
-    press(dialog, Qt::Key_Return);
+    stillOpen = d->isVisible();
+    typeInto(d->SourceName, w.ws.path());
+    typeInto(d->TargetName, w.ws.path());
+    press(d, Qt::Key_Return);
   });
   doubleClickRow(p.list(), 1);
-  QVERIFY(driver.waitForCount(1));
+  QVERIFY(dialog.waitForCount(1));
   QVERIFY(!offered);
   QVERIFY(stillOpen);
-  QCOMPARE(rowTexts(p.list(), 1), QStringList({"#2", ws.path(), ws.path(), ""}));
+  QCOMPARE(rowTexts(p.list(), 1), QStringList({"#2", w.ws.path(), w.ws.path(), ""}));
 }
 
 void ImportMftpPagesTest::mftpRowOutOfRange() {
-  Workspace ws;
   // The file may hold any numbers; the dialog brings them into its ranges, the row keeps them until then.
-  ws.write("orv.cfg", crlf({"[MFTP_START]", "[PAGE]    @Mimo", "PAGE=950", "INTERVAL=0", "[END]", "[PAGE]    @Pod",
-                            "PAGE=50", "INTERVAL=9000", "[END]", "[MFTP_END]"}));
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(QStringLiteral("MFTP"))};
-  p.show();
+  Window w(crlf({"[MFTP_START]", "[PAGE]    @Mimo", "PAGE=950", "INTERVAL=0", "[END]", "[PAGE]    @Pod", "PAGE=50",
+                 "INTERVAL=9000", "[END]", "[MFTP_END]"}));
+  QVERIFY(w.show());
+  const Page p = w.page(QStringLiteral("MFTP"));
   QCOMPARE(p.allRows(), QList<QStringList>({{"Mimo", "950", "0"}, {"Pod", "50", "9000"}}));
 
   QList<QStringList> shown;
   bool accept = false;
-  WhenShown<TAddMftpCfgItemForm> driver(EveryTime, [&](TAddMftpCfgItemForm* dialog) {
-    shown << dialogTexts(dialog);
-    QTest::mouseClick(accept ? dialog->Button7 : dialog->Button6, Qt::LeftButton);
+  WhenShown<TAddMftpCfgItemForm> dialog(EveryTime, [&](TAddMftpCfgItemForm* d) {
+    shown << dialogTexts(d);
+    QTest::mouseClick(accept ? d->Button7 : d->Button6, Qt::LeftButton);
   });
   doubleClickRow(p.list(), 0);
-  QVERIFY(driver.waitForCount(1));
+  QVERIFY(dialog.waitForCount(1));
   QCOMPARE(p.allRows(), QList<QStringList>({{"Mimo", "950", "0"}, {"Pod", "50", "9000"}}));
   accept = true;
   doubleClickRow(p.list(), 0);
-  QVERIFY(driver.waitForCount(2));
+  QVERIFY(dialog.waitForCount(2));
   clickRow(p.list(), 1);
   p.click(p.Names.Modify);
-  QVERIFY(driver.waitForCount(3));
+  QVERIFY(dialog.waitForCount(3));
 
   QCOMPARE(shown, QList<QStringList>({{"Mimo", "899", "1"}, {"Mimo", "899", "1"}, {"Pod", "100", "5000"}}));
   QCOMPARE(p.allRows(), QList<QStringList>({{"Mimo", "899", "1"}, {"Pod", "100", "5000"}}));
 }
 
 void ImportMftpPagesTest::removeAsksFirst_data() {
-  addPageColumn();
+  QTest::addColumn<QString>("page");
   QTest::addColumn<int>("answer");
   for (const char* page : {"Import", "MFTP"})
     for (const auto& [name, answer] : RemovalAnswers)
@@ -567,12 +525,9 @@ void ImportMftpPagesTest::removeAsksFirst_data() {
 void ImportMftpPagesTest::removeAsksFirst() {
   QFETCH(QString, page);
   QFETCH(int, answer);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   // A third row, so that removing the middle one shows which went.
   clickRow(p.list(), 0);
   p.click(p.Names.Copy);
@@ -599,20 +554,13 @@ void ImportMftpPagesTest::removeAsksFirst() {
   QVERIFY(p.buttonsFollowSelection());
 }
 
-void ImportMftpPagesTest::removeOnlyRow_data() {
-  addPageColumn();
-  QTest::newRow("Import") << "Import";
-  QTest::newRow("MFTP") << "MFTP";
-}
+void ImportMftpPagesTest::removeOnlyRow_data() { addPageRows(); }
 
 void ImportMftpPagesTest::removeOnlyRow() {
   QFETCH(QString, page);
-  Workspace ws;
-  ws.write("orv.cfg", manyJobsConfig(1));
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  Window w(manyJobsConfig(1));
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   QCOMPARE(p.rows(), 1);
   clickRow(p.list(), 0);
   QVERIFY(p.button(p.Names.Del)->isEnabled());
@@ -624,24 +572,17 @@ void ImportMftpPagesTest::removeOnlyRow() {
   for (const char* name : {p.Names.Copy, p.Names.Modify, p.Names.Del}) QVERIFY2(!p.button(name)->isEnabled(), name);
   QVERIFY(p.button(p.Names.Add)->isEnabled());
   // The other job list is untouched.
-  Page other{*form, namesOf(page == QLatin1String("Import") ? QStringLiteral("MFTP") : QStringLiteral("Import"))};
+  Page other{*w.form, namesOf(page == QLatin1String("Import") ? QStringLiteral("MFTP") : QStringLiteral("Import"))};
   QCOMPARE(other.rows(), 1);
 }
 
-void ImportMftpPagesTest::copyNames_data() {
-  addPageColumn();
-  QTest::newRow("Import") << "Import";
-  QTest::newRow("MFTP") << "MFTP";
-}
+void ImportMftpPagesTest::copyNames_data() { addPageRows(); }
 
 void ImportMftpPagesTest::copyNames() {
   QFETCH(QString, page);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = makeForm(ws.executableDir());
-  QVERIFY(showAndActivate(*form));
-  Page p{*form, namesOf(page)};
-  p.show();
+  Window w;
+  QVERIFY(w.show());
+  const Page p = w.page(page);
   const QStringList original = rowTexts(p.list(), 0);
   const auto withName = [&](const QString& name) {
     QStringList row = original;
@@ -671,12 +612,13 @@ void ImportMftpPagesTest::copyNames() {
   QVERIFY2(p.columnsFitted(&problem), qPrintable(problem));
 
   // Copies are whole jobs of their own: changing one leaves the others alone.
+  const TCfgModel& model = w.form->model();
   if (page == QLatin1String("Import")) {
-    QVERIFY(form->model().ImportJobs[4].Source == form->model().ImportJobs[0].Source);
-    QVERIFY(form->model().ImportJobs[4].Mask == form->model().ImportJobs[0].Mask);
+    QVERIFY(model.ImportJobs[4].Source == model.ImportJobs[0].Source);
+    QVERIFY(model.ImportJobs[4].Mask == model.ImportJobs[0].Mask);
   } else {
-    QCOMPARE(form->model().MftpJobs[4].Page, form->model().MftpJobs[0].Page);
-    QCOMPARE(form->model().MftpJobs[4].Interval, form->model().MftpJobs[0].Interval);
+    QCOMPARE(model.MftpJobs[4].Page, model.MftpJobs[0].Page);
+    QCOMPARE(model.MftpJobs[4].Interval, model.MftpJobs[0].Interval);
   }
 }
 

@@ -89,6 +89,7 @@ private slots:
   void loadScheduleShowsTheFieldsOfTheText();
   void expressionNotInComposedFormStaysUntilOpenedAndAccepted();
   void prochazetChoosesPageFilesInLowerCase();
+  void zavritAndStornoEndTheDialog_data();
   void zavritAndStornoEndTheDialog();
   void oneFieldEditorForTheDialogsLife();
 };
@@ -519,41 +520,46 @@ void AddTimerFormTest::prochazetChoosesPageFilesInLowerCase() {
   QCOMPARE(initialNames, (QStringList{QStringLiteral("*.pg"), QString(), QString()}));
 }
 
+void AddTimerFormTest::zavritAndStornoEndTheDialog_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("filled");  // name, source and target set, so that "Zavřít" is enabled
+  QTest::addColumn<int>("result");
+  QTest::newRow("Storno clicked") << "Storno" << true << int(QDialog::Rejected);
+  QTest::newRow("Esc") << "Esc" << true << int(QDialog::Rejected);
+  QTest::newRow("close box") << "close box" << true << int(QDialog::Rejected);
+  // Enter in a field presses the default button; with "Zavřít" disabled it does not end the dialog.
+  QTest::newRow("Enter in a field") << "Enter in SourceName" << true << int(QDialog::Accepted);
+  QTest::newRow("Enter while Zavřít is disabled") << "Enter in SettingName" << false << int(QDialog::Rejected);
+}
+
 void AddTimerFormTest::zavritAndStornoEndTheDialog() {
+  QFETCH(QString, how);
+  QFETCH(bool, filled);
+  QFETCH(int, result);
   Watchdog watchdog;
   QueuedPrompts prompts;
-  const std::function<void(TAddTimerCfgItemForm*)> endings[] = {
-      [](TAddTimerCfgItemForm* dlg) { QTest::mouseClick(dlg->Button6, Qt::LeftButton); },
-      [](TAddTimerCfgItemForm*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-      [](TAddTimerCfgItemForm* dlg) { dlg->close(); },
-      [](TAddTimerCfgItemForm* dlg) {
-        // Enter in a field presses the default button.
-        dlg->SourceName->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(dlg->SourceName, Qt::Key_Return);
-      },
-  };
-  const int results[] = {QDialog::Rejected, QDialog::Rejected, QDialog::Rejected, QDialog::Accepted};
-  for (int i = 0; i < 4; ++i) {
-    TAddTimerCfgItemForm d(&prompts);
-    d.ResetSchedule();
+  TAddTimerCfgItemForm d(&prompts);
+  d.ResetSchedule();
+  if (filled) {
     d.SettingName->setText(QStringLiteral("a"));
     d.SourceName->setText(QStringLiteral("b"));
     d.TargetName->setText(QStringLiteral("c"));
-    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, endings[i]);
-    QCOMPARE(d.exec(), results[i]);
   }
-  // With "Zavřít" disabled, Enter does not end the dialog.
-  TAddTimerCfgItemForm d(&prompts);
-  d.ResetSchedule();
   bool stillOpen = false;
   WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* dlg) {
-    dlg->SettingName->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(dlg->SettingName, Qt::Key_Return);
+    if (how == QLatin1String("Storno")) QTest::mouseClick(dlg->Button6, Qt::LeftButton);
+    if (how == QLatin1String("Esc")) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (how == QLatin1String("close box")) dlg->close();
+    if (how.startsWith(QLatin1String("Enter in "))) {
+      auto* field = dlg->findChild<QLineEdit*>(how.mid(9));
+      field->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(field, Qt::Key_Return);
+    }
     stillOpen = dlg->isVisible();
-    dlg->reject();
+    if (stillOpen) dlg->reject();
   });
-  QCOMPARE(d.exec(), int(QDialog::Rejected));
-  QVERIFY(stillOpen);
+  QCOMPARE(d.exec(), result);
+  QCOMPARE(stillOpen, !filled);
   QVERIFY(!watchdog.fired);
 }
 
