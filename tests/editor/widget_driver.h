@@ -4,15 +4,17 @@
 // tab order, reading lists, and acting on the modal dialogs and message boxes that come up while the code
 // under test waits in exec(). Nothing here knows the editor; its fixtures are in gui_test_support.h.
 //
-//   typeInto(dialog->SettingName, QStringLiteral("Počasí"));   // replaces the text, key by key
-//   WhenShown<TAddImpCfgItemForm> dialog(Once, [&](TAddImpCfgItemForm* d) { ...; click(d->Button7); });
-//   click(page->AddBtn);                                       // returns when the dialog has ended
-//   BoxAnswerer boxes(QMessageBox::Yes);                       // answers every message box while it lives
+//   WhenShown<TAddImpCfgItemForm> dialog(Once, [&](TAddImpCfgItemForm* d) {
+//     typeInto(d->SettingName, QStringLiteral("Počasí"));  // replaces the text, key by key
+//     click(d->Button7);
+//   });
+//   click(addButton);                      // returns once the dialog has ended
+//   QVERIFY(dialog.waitForCount(1));
+//   BoxAnswerer boxes(QMessageBox::Yes);   // answers every message box while it lives
 
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -179,6 +181,8 @@ private:
 class Watchdog {
 public:
   explicit Watchdog(int ms = 20000);
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
   bool fired = false;
 
 private:
