@@ -8,6 +8,13 @@
 
 #include "text/codepage1250.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace orv::test {
 
 TempDir::TempDir() {
@@ -53,6 +60,19 @@ FileHandle bytesAsFile(std::string_view bytes) {
 
 std::string cp(std::string_view utf8) { return utf8ToCp1250(utf8); }
 
+#ifdef _WIN32
+std::string fileName(std::string_view utf8) { return cp(utf8); }
+
+std::filesystem::path diskPath(const std::string& corePath) {
+  const std::string utf8 = cp1250ToUtf8(corePath);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+#else
+std::string fileName(std::string_view utf8) { return std::string(utf8); }
+
+std::filesystem::path diskPath(const std::string& corePath) { return corePath; }
+#endif
+
 std::string crlf(std::initializer_list<std::string_view> lines) {
   std::string out;
   for (auto line : lines) {
@@ -61,6 +81,50 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
   }
   return out;
 }
+
+#ifdef _WIN32
+
+namespace {
+constexpr unsigned WritableMode = 0666;
+constexpr unsigned ReadOnlyMode = 0444;
+}  // namespace
+
+unsigned keptMode(unsigned mode) { return (mode & 0200) != 0 ? WritableMode : ReadOnlyMode; }
+
+unsigned modeOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(std::filesystem::path(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ReadOnlyMode : WritableMode;
+}
+
+unsigned setMode(const std::string& path, unsigned mode) {
+  const std::wstring wide = std::filesystem::path(path).wstring();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
+  const DWORD wanted =
+      (mode & 0200) != 0 ? attributes & ~DWORD{FILE_ATTRIBUTE_READONLY} : attributes | FILE_ATTRIBUTE_READONLY;
+  if (!SetFileAttributesW(wide.c_str(), wanted)) throw std::runtime_error("cannot set the attributes of " + path);
+  return modeOf(path);
+}
+
+#else
+
+unsigned keptMode(unsigned mode) { return mode; }
+
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
+  return st.st_mode & 07777;
+}
+
+unsigned setMode(const std::string& path, unsigned mode) {
+  if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0) throw std::runtime_error("cannot chmod " + path);
+  return modeOf(path);
+}
+
+#endif
+
+bool isReadOnly(const std::string& path) { return (modeOf(path) & 0200) == 0; }
 
 std::string dataFile(std::string_view name) { return std::string(ORV_TEST_DATA_DIR) + "/" + std::string(name); }
 

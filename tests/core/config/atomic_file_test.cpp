@@ -1,7 +1,6 @@
 // A save must never leave a half-written or missing orv.cfg: whatever fails, the old file keeps its bytes
 // and mode, no temporary file stays behind, and the save reports failure.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -60,15 +59,13 @@ TEST_F(SaveFaults, EveryFailingStepLeavesTheOldFileAsItWas) {
     const std::string path = dir.file("orv.cfg");
     const std::string old = test::crlf({"[SYNC_START]", "[SYNC_END]"});
     test::writeBytes(path, old);
-    ::chmod(path.c_str(), 0640);
+    const unsigned mode = test::setMode(path, 0640);
     setSaveFaultInjector(&inject, &injection);
     EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)))
         << "step " << static_cast<int>(injection.Step) << " call " << injection.FailOnCall;
     setSaveFaultInjector(nullptr, nullptr);
     EXPECT_EQ(test::readBytes(path), old);
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::modeOf(path), mode);
     EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"orv.cfg"}) << "a temporary file stayed behind";
   }
 }
@@ -96,7 +93,7 @@ TEST_F(SaveFaults, AFileReplacedByARead_onlyOneBetweenLoadAndSaveIsNotTouched) {
   const std::string replacement = test::crlf({"; written by someone else"});
   fs::remove(path);
   test::writeBytes(path, replacement);
-  ::chmod(path.c_str(), 0444);
+  test::setMode(path, 0444);
 
   EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)));
   EXPECT_EQ(test::readBytes(path), replacement);

@@ -214,8 +214,7 @@ std::string showFindings(const ReadFindings& findings) {
   return s;
 }
 
-fs::perms permsOf(const std::string& path) { return fs::status(path).permissions(); }
-bool ownerWritable(const std::string& path) { return (permsOf(path) & fs::perms::owner_write) != fs::perms::none; }
+bool ownerWritable(const std::string& path) { return !test::isReadOnly(path); }
 
 // The lines of one case, for the failure message.
 std::string joined(const std::vector<std::string>& lines) {
@@ -1239,34 +1238,35 @@ TEST(ReaderEditLock, MissingFileIsEditableAndNothingIsTouched) {
 }
 
 TEST(ReaderEditLock, ReadOnlyFileIsNotReadAndStaysReadOnly) {
-  for (fs::perms mode : {fs::perms(0444), fs::perms(0464), fs::perms(0555)}) {
+  for (unsigned mode : {0444u, 0464u, 0555u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     const std::string bytes = exampleBytes();
     test::writeBytes(path, bytes);
-    fs::permissions(path, mode, fs::perm_options::replace);
+    test::setMode(path, mode);
     TCfgModel model = prefilled();
     ReadFindings findings;
     EXPECT_FALSE(LoadConfig(path, model, &findings)) << "view-only";
     EXPECT_EQ(model, prefilled()) << "nothing read\n" << show(model);
-    EXPECT_EQ(permsOf(path), mode) << "the attribute of a locked file is never touched";
+    EXPECT_EQ(test::modeOf(path), test::keptMode(mode)) << "the attribute of a locked file is never touched";
     EXPECT_EQ(test::readBytes(path), bytes);
     EXPECT_EQ(findings.warningCount(), 0u);
   }
 }
 
 TEST(ReaderEditLock, WritableFileIsReadAndLeftWritable) {
-  for (fs::perms mode : {fs::perms(0644), fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
+  for (unsigned mode : {0644u, 0600u, 0640u, 0755u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     const std::string bytes = exampleBytes();
     test::writeBytes(path, bytes);
-    fs::permissions(path, mode, fs::perm_options::replace);
+    test::setMode(path, mode);
     TCfgModel model;
     EXPECT_TRUE(LoadConfig(path, model));  // also without findings
     EXPECT_EQ(model.MftpJobs.size(), 1u);
     EXPECT_EQ(model.Main.Socket, "8060");
-    EXPECT_EQ(permsOf(path), mode) << "only the owner's write bit is the lock, and it is clear again";
+    EXPECT_EQ(test::modeOf(path), test::keptMode(mode))
+        << "only the owner's write bit is the lock, and it is clear again";
     EXPECT_EQ(test::readBytes(path), bytes) << "reading never writes";
   }
 }
@@ -1283,15 +1283,16 @@ TEST(ReaderEditLock, FileWithoutSectionsIsEditableAndLeftWritable) {
 }
 
 TEST(ReaderEditLock, DirectoryIsNoFile) {
-  for (fs::perms mode : {fs::perms(0755), fs::perms(0555)}) {
+  for (unsigned mode : {0755u, 0555u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     fs::create_directory(path);
-    fs::permissions(path, mode, fs::perm_options::replace);
+    // Windows may keep no read-only attribute on a folder; what it kept must stay.
+    const unsigned kept = test::setMode(path, mode);
     TCfgModel model = prefilled();
     EXPECT_TRUE(LoadConfig(path, model)) << "no file under the path: editable";
     EXPECT_EQ(model, prefilled());
-    EXPECT_EQ(permsOf(path), mode);
+    EXPECT_EQ(test::modeOf(path), kept);
   }
 }
 

@@ -509,8 +509,6 @@ std::set<std::string> folderListing(const fs::path& folder) {
   return names;
 }
 
-fs::perms permsOf(const std::string& path) { return fs::status(path).permissions() & fs::perms::mask; }
-
 TEST(SaveConfig, CreatesTheFileWithTheFormattedContent) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
@@ -519,7 +517,7 @@ TEST(SaveConfig, CreatesTheFileWithTheFormattedContent) {
   EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"orv.cfg"});
   // A new file is not left locked.
   EXPECT_FALSE(IsConfigLocked(path));
-  EXPECT_NE(permsOf(path) & fs::perms::owner_read, fs::perms::none);
+  EXPECT_NE(test::modeOf(path) & 0400, 0u);
 }
 
 TEST(SaveConfig, ReplacesTheWholeContentOfAnExistingFile) {
@@ -533,13 +531,13 @@ TEST(SaveConfig, ReplacesTheWholeContentOfAnExistingFile) {
 }
 
 TEST(SaveConfig, KeepsThePermissionBitsOfTheFileItReplaces) {
-  for (auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0606), fs::perms(0777)}) {
+  for (unsigned mode : {0600u, 0640u, 0606u, 0777u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     writeBytes(path, "old");
-    fs::permissions(path, mode, fs::perm_options::replace);
-    ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << static_cast<int>(mode);
-    EXPECT_EQ(permsOf(path), mode);
+    test::setMode(path, mode);
+    ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << mode;
+    EXPECT_EQ(test::modeOf(path), test::keptMode(mode));
     EXPECT_EQ(readBytes(path), formatConfig(exampleModel(), exampleFields(), ExampleTime));
   }
 }
@@ -547,7 +545,7 @@ TEST(SaveConfig, KeepsThePermissionBitsOfTheFileItReplaces) {
 #ifndef _WIN32
 // The new content is written beside the file and renamed over it, so a process that has the old file
 // open keeps reading the old content and never sees a half-written file.
-TEST(SaveConfig, ReplacesTheFileByRenameNotInPlace) {
+TEST(SaveConfig, PosixReplacesTheFileByRenameNotInPlace) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   writeBytes(path, "old content");
@@ -575,16 +573,16 @@ TEST(SaveConfig, FailsOnAnEmptyPath) {
 // The read-only attribute is the edit lock of another process; a locked file is never written, also when
 // the operating system would allow it (as for root).
 TEST(SaveConfig, FailsOnALockedFileAndLeavesItAsItWas) {
-  for (auto mode : {fs::perms(0444), fs::perms(0464), fs::perms(0466), fs::perms(0400), fs::perms(0000)}) {
+  for (unsigned mode : {0444u, 0464u, 0466u, 0400u, 0000u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     const std::string old = crlf({"[SYNC_START]", "[MAIN]", "TIMER=1", "[END]", "[SYNC_END]"});
     writeBytes(path, old);
-    fs::permissions(path, mode, fs::perm_options::replace);
+    test::setMode(path, mode);
 
-    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << static_cast<int>(mode);
-    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields())) << static_cast<int>(mode);
-    EXPECT_EQ(permsOf(path), mode);
+    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << mode;
+    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields())) << mode;
+    EXPECT_EQ(test::modeOf(path), test::keptMode(mode));
     fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"orv.cfg"});
