@@ -43,7 +43,9 @@ void LineCursor::fill() {
   // A read that met the end of the file needs no further read to learn it: a small file takes one call.
   if (got == 0 || std::feof(m_file)) {
     m_fileEnd = true;
-    m_readFailed = std::ferror(m_file) != 0;
+    // A read that gives nothing before the end of the file has failed, also where the C library leaves the
+    // error flag clear (some do for a stream that cannot be read at all).
+    m_readFailed = std::ferror(m_file) != 0 || !std::feof(m_file);
   }
   m_text = std::string_view(m_block.get(), filled);
   m_pos = 0;
