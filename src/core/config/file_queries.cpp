@@ -23,8 +23,13 @@ bool maskFindsFile(const std::string& mask) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(mask.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
+  // "*" and "*.*" list "." and ".." first: a folder among the matches must not hide the files after it.
+  bool file = false;
+  do {
+    file = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  } while (!file && FindNextFileA(search, &found));
   FindClose(search);
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return file;
 }
 
 #else
@@ -123,10 +128,10 @@ bool maskFindsFile(const std::string& mask) {
   const auto folder = resolveFolded(folderPart.empty() ? fs::path(".") : folderPart);
   if (!folder || !isFolder(*folder)) return false;
 
-  // The first match in directory order decides, as the search on the service's platform reports it.
+  // Any match that is a file will do; matching folders are passed over, whatever the listing order.
   std::error_code ec;
   for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (nameMatches(pattern, it->path().filename().native())) return !isFolder(it->path());
+    if (nameMatches(pattern, it->path().filename().native()) && !isFolder(it->path())) return true;
   }
   return false;
 }

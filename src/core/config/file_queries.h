@@ -14,11 +14,11 @@ namespace orv {
 // True when `path` names an existing folder (a relative path counts from the current directory).
 bool folderExists(const std::string& path);
 
-// True when a search for `mask` as a file pattern finds at least one entry and the first entry, in the
-// file system's own order, is not a folder. Wildcards are "*" (any run of characters) and "?" (one
-// character), in the last component only; "[" and "\" have no special meaning. A pattern ending in ".*"
-// also finds names without a dot, so "*.*" finds every entry. A mask with a wildcard in its folder part,
-// or one that ends with a separator, finds nothing.
+// True when a search for `mask` as a file pattern finds at least one entry that is not a folder; folders
+// that match, such as the "." and ".." that Windows lists for "*", are passed over. Wildcards are "*" (any
+// run of characters) and "?" (one character), in the last component only; "[" and "\" have no special
+// meaning. A pattern ending in ".*" also finds names without a dot, so "*.*" finds every entry. A mask with
+// a wildcard in its folder part, or one that ends with a separator, finds nothing.
 bool maskFindsFile(const std::string& mask);
 
 }  // namespace orv

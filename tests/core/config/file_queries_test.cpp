@@ -26,14 +26,19 @@ private:
 
 void touch(const fs::path& path) { test::writeBytes(path.string(), "x"); }
 
-// UTF-8 file names, as the file system holds them here.
-const std::string Cast = "\xC4\x8C\xC3\x81ST";          // ČÁST
-const std::string CastFolded = "\xC4\x8C\xC3\x81st";    // ČÁst: only A-Z folded
-const std::string CastAllLower = "\xC4\x8D\xC3\xA1st";  // část: diacritics lowered too
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
+
+const std::string Cast = test::fileName("ČÁST");
+const std::string CastFolded = test::fileName("ČÁst");    // only A-Z folded
+const std::string CastAllLower = test::fileName("část");  // diacritics lowered too
 
 TEST(FolderExistsTest, AnswersForFoldersOnly) {
   TempDir dir;
-  fs::create_directories(dir.path() / "Data" / Cast);
+  fs::create_directories(dir.path() / "Data" / test::diskPath(Cast));
   touch(dir.path() / "page.pg");
   const std::string root = dir.path().string();
 
@@ -48,8 +53,9 @@ TEST(FolderExistsTest, AnswersForFoldersOnly) {
       {root + "/Data/" + Cast, true},
       {root + "/data/" + CastFolded, true},  // A-Z folded, as the choosers hand paths back
       {root + "/DATA/" + Cast, true},
-      {root + "/data/" + CastAllLower, false},  // letters with diacritics are not folded
-      {root + "/page.pg", false},               // a file is no folder
+      // Where the file system tells case apart, letters with diacritics are not folded; Windows folds them.
+      {root + "/data/" + CastAllLower, OnWindows},
+      {root + "/page.pg", false},  // a file is no folder
       {root + "/PAGE.PG", false},
       {root + "/missing", false},
       {root + "/missing/", false},
@@ -70,7 +76,7 @@ TEST(FolderExistsTest, RelativePathsCountFromTheCurrentDirectory) {
   EXPECT_FALSE(folderExists("in"));
 }
 
-TEST(MaskFindsFileTest, FirstMatchMustBeAFile) {
+TEST(MaskFindsFileTest, SomeMatchMustBeAFile) {
   TempDir dir;
   const fs::path root = dir.path();
   touch(root / "p100.pg");
@@ -118,18 +124,47 @@ TEST(MaskFindsFileTest, RelativeMasksCountFromTheCurrentDirectory) {
   EXPECT_FALSE(maskFindsFile("Pages"));
 }
 
-// With a folder and a file that both match, the entry the directory lists first decides. The order is
-// the file system's own, so each folder's expectation is taken from a listing; the set is large enough
-// that both orders turn up on the usual file systems.
-TEST(MaskFindsFileTest, DirectoryOrderDecidesBetweenAFolderAndAFile) {
+// "*" and "*.*" are the masks an operator types to take every page of a folder. Windows lists "." and ".."
+// first for them, and they are folders; the files after them are what the mask finds.
+TEST(MaskFindsFileTest, StarAndStarDotStarFindTheFilesOfAFolder) {
   TempDir dir;
-  int folderFirst = 0;
-  int fileFirst = 0;
+  const fs::path root = dir.path();
+  fs::create_directories(root / "pages");
+  touch(root / "pages" / "p100.pg");
+  fs::create_directories(root / "bare");
+  touch(root / "bare" / "readme");
+  fs::create_directories(root / "mixed" / "archive");
+  fs::create_directories(root / "mixed" / "old");
+  touch(root / "mixed" / "p200.pg");
+  fs::create_directories(root / "folders" / "a");
+  fs::create_directories(root / "folders" / "b.c");
+  fs::create_directories(root / "empty");
+  const std::string r = root.string();
+
+  struct Case {
+    std::string mask;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {r + "/pages/*", true},  {r + "/pages/*.*", true},  {r + "/bare/*", true},     {r + "/bare/*.*", true},
+      {r + "/mixed/*", true},  {r + "/mixed/*.*", true},  {r + "/folders/*", false}, {r + "/folders/*.*", false},
+      {r + "/empty/*", false}, {r + "/empty/*.*", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(maskFindsFile(c.mask), c.found) << c.mask;
+
+  CurrentDirGuard guard(root / "pages");
+  EXPECT_TRUE(maskFindsFile("*"));
+  EXPECT_TRUE(maskFindsFile("*.*"));
+}
+
+// A folder that matches never hides a file that matches, whichever of them the directory lists first.
+TEST(MaskFindsFileTest, AMatchingFolderDoesNotHideAMatchingFile) {
+  TempDir dir;
   for (int i = 0; i < 24; ++i) {
     const fs::path folder = dir.path() / ("case" + std::to_string(i));
     fs::create_directories(folder);
     const std::string suffix = std::to_string(i * 7919 % 97);
-    // Create them in alternating order, with names of varying length.
+    // Created in alternating order, with names of varying length, so that both listing orders turn up.
     if (i % 2 == 0) {
       fs::create_directories(folder / ("m" + suffix + "a"));
       touch(folder / ("m" + suffix + "bb"));
@@ -137,19 +172,10 @@ TEST(MaskFindsFileTest, DirectoryOrderDecidesBetweenAFolderAndAFile) {
       touch(folder / ("m" + suffix + "bb"));
       fs::create_directories(folder / ("m" + suffix + "a"));
     }
-    bool firstIsFolder = false;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      firstIsFolder = entry.is_directory();
-      break;
-    }
-    (firstIsFolder ? folderFirst : fileFirst) += 1;
-    EXPECT_EQ(maskFindsFile((folder / "m*").string()), !firstIsFolder) << folder;
-    // A mask that only the file matches does not depend on the order.
+    EXPECT_TRUE(maskFindsFile((folder / "m*").string())) << folder;
     EXPECT_TRUE(maskFindsFile((folder / "m*b").string())) << folder;
+    EXPECT_FALSE(maskFindsFile((folder / "m*a").string())) << folder << ": only a folder matches";
   }
-  if (folderFirst == 0 || fileFirst == 0)
-    GTEST_SKIP() << "this file system listed every folder in the same order (" << folderFirst << " folder first, "
-                 << fileFirst << " file first)";
 }
 
 }  // namespace

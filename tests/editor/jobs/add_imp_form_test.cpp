@@ -231,7 +231,7 @@ void AddImpFormTest::acceptance_data() {
   QTest::newRow("mask names a folder") << "Sport" << src << dst << "<dir>/pages" << false;
   QTest::newRow("wildcard matching nothing") << "Sport" << src << dst << "<dir>/pages/*.txt" << false;
   QTest::newRow("wildcard matching a folder only") << "Sport" << src << dst << "<dir>/dirmask/*.pg" << false;
-  QTest::newRow("wildcard whose first match is a file") << "Sport" << src << dst << "<dir>/pages/*.pg" << true;
+  QTest::newRow("wildcard matching a file") << "Sport" << src << dst << "<dir>/pages/*.pg" << true;
   QTest::newRow("single-letter wildcard") << "Sport" << src << dst << "<dir>/pages/?.pg" << true;
   QTest::newRow("mask alone does not do") << ""
                                           << ""
