@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -20,6 +18,15 @@
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace orv {
 namespace {
@@ -46,6 +53,73 @@ Result runCli(const std::vector<std::string>& args) {
   return r;
 }
 
+// The orvcfg-cli program itself, run as a shell runs it with its standard output and error sent to files:
+// what it prints there is what a script gets, byte for byte.
+Result runProgram(const std::vector<std::string>& args, const TempDir& dir) {
+  const std::string program = std::filesystem::absolute(ORVCFG_CLI_PROGRAM).string();
+  const std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
+  Result r;
+#ifdef _WIN32
+  auto wide = [](const std::string& text) {
+    std::wstring w(static_cast<std::size_t>(
+                       MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+                   L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), static_cast<int>(w.size()));
+    return w;
+  };
+  // The arguments here hold no quotes and end in no backslash, so quoting each one is enough.
+  std::wstring commandLine = L"\"" + wide(program) + L"\"";
+  for (const std::string& arg : args) commandLine += L" \"" + wide(arg) + L"\"";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  auto create = [&](const std::string& path) {
+    return CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE out = create(outPath), err = create(errPath);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) throw std::runtime_error("cannot start " + program);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  r.code = static_cast<int>(code);
+#else
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  r.out = test::readBytes(outPath);
+  r.err = test::readBytes(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return r;
+}
+
 // Sets or removes one environment variable for the life of the object, then puts back what was there.
 class ScopedEnv {
 public:
@@ -59,35 +133,34 @@ public:
 
 private:
   void apply(const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(m_name.c_str(), value ? value : "");  // an empty value removes the variable
+    if (m_name == "TZ") ::_tzset();
+#else
     if (value)
       ::setenv(m_name.c_str(), value, 1);
     else
       ::unsetenv(m_name.c_str());
     if (m_name == "TZ") ::tzset();
+#endif
   }
   std::string m_name;
   std::optional<std::string> m_old;
 };
 
-mode_t modeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
-
 // A copy of a file in the test's own folder, with the given mode: the CLI takes and releases the edit lock
 // on the file it reads, so it must never work on the files of the repository.
-std::string copyTo(const TempDir& dir, const std::string& source, mode_t mode = 0644, const char* name = "orv.cfg") {
+std::string copyTo(const TempDir& dir, const std::string& source, unsigned mode = 0644, const char* name = "orv.cfg") {
   const std::string path = dir.file(name);
   test::writeBytes(path, test::readBytes(source));
-  ::chmod(path.c_str(), mode);
+  test::setMode(path, mode);
   return path;
 }
 
-std::string writeFile(const TempDir& dir, std::string_view bytes, mode_t mode = 0644, const char* name = "orv.cfg") {
+std::string writeFile(const TempDir& dir, std::string_view bytes, unsigned mode = 0644, const char* name = "orv.cfg") {
   const std::string path = dir.file(name);
   test::writeBytes(path, bytes);
-  ::chmod(path.c_str(), mode);
+  test::setMode(path, mode);
   return path;
 }
 
@@ -427,7 +500,7 @@ TEST(CliUsageTest, WrongCommandLinesFailWithAMessage) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   EXPECT_EQ(test::readBytes(file), before);
-  EXPECT_EQ(modeOf(file), 0644u);
+  EXPECT_EQ(test::modeOf(file), test::keptMode(0644));
 }
 
 TEST(CliUsageTest, HelpAndVersion) {
@@ -458,7 +531,7 @@ TEST(CliDumpTest, EveryKindOfItemWithCzechNames) {
   EXPECT_TRUE(r.err.empty()) << r.err;
   expectDump(test::readBytes(test::dataFile("cli_dump_all_kinds.json")), r.out);
   // The lock was taken and released around each section, and nothing else changed.
-  EXPECT_EQ(modeOf(file), 0640u);
+  EXPECT_EQ(test::modeOf(file), test::keptMode(0640));
   EXPECT_EQ(test::readBytes(file), before);
 }
 
@@ -466,7 +539,7 @@ TEST(CliDumpTest, StartingValuesLockAndEscapes) {
   struct Case {
     const char* what;
     std::string content;
-    mode_t mode;
+    unsigned mode;
     std::string expectedJson;
   };
   const std::string allKinds = test::readBytes(test::dataFile("cli_dump_all_kinds.cfg"));
@@ -502,7 +575,7 @@ TEST(CliDumpTest, StartingValuesLockAndEscapes) {
     EXPECT_EQ(r.code, 0);
     expectDump(c.expectedJson, r.out);
     // A view-only editor never touches the attribute; an editable one leaves it as it found it.
-    EXPECT_EQ(modeOf(file), c.mode);
+    EXPECT_EQ(test::modeOf(file), test::keptMode(c.mode));
     EXPECT_EQ(test::readBytes(file), c.content);
   }
 }
@@ -526,7 +599,11 @@ constexpr const char* SomeEpoch = "1704164645";     // 02.01.2024 03:04:05 UTC
 std::tm utcTime(const char* epoch) {
   const auto t = static_cast<std::time_t>(std::stoll(epoch));
   std::tm tm{};
+#ifdef _WIN32
+  ::gmtime_s(&tm, &t);
+#else
   ::gmtime_r(&t, &tm);
+#endif
   return tm;
 }
 
@@ -551,7 +628,7 @@ TEST(CliFormatTest, CanonicalExampleComesOutByteForByte) {
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(r.err.empty()) << r.err;
   EXPECT_EQ(r.out, test::readBytes(examplePath()));
-  EXPECT_EQ(modeOf(file), 0644u);
+  EXPECT_EQ(test::modeOf(file), test::keptMode(0644));
 }
 
 TEST(CliFormatTest, PrintsWhatTheEditorWouldSave) {
@@ -628,7 +705,11 @@ TEST(CliFormatTest, HeaderTimeIsNowWithoutSourceDateEpoch) {
   EXPECT_EQ(lines[5].size(), prefix.size() + 19) << lines[5];
   tm.tm_mon -= 1;
   tm.tm_year -= 1900;
+#ifdef _WIN32
+  const std::time_t stamped = ::_mkgmtime(&tm);
+#else
   const std::time_t stamped = ::timegm(&tm);
+#endif
   EXPECT_GE(stamped, before);
   EXPECT_LE(stamped, after);
   // Everything but line 6 is the example itself.
@@ -670,7 +751,7 @@ TEST(CliFormatTest, InvalidMainSettingsExitThreeNamingTheField) {
       for (const auto& name : c.names) named = named || r.err.find(name) != std::string::npos;
       EXPECT_TRUE(named) << r.err;
       EXPECT_EQ(test::readBytes(file), content);
-      EXPECT_EQ(modeOf(file), 0640u);
+      EXPECT_EQ(test::modeOf(file), test::keptMode(0640));
     }
   }
 }
@@ -680,7 +761,7 @@ TEST(CliFormatTest, InPlaceRewritesTheFileAndKeepsItsMode) {
   ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
   const std::string source = test::dataFile("cli_dump_all_kinds.cfg");
   const std::string expected = editorSaveBytes(source, utcTime(SomeEpoch));
-  for (mode_t mode : {mode_t{0640}, mode_t{0664}, mode_t{0600}}) {
+  for (unsigned mode : {0640u, 0664u, 0600u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     const std::string file = copyTo(dir, source, mode);
@@ -688,7 +769,7 @@ TEST(CliFormatTest, InPlaceRewritesTheFileAndKeepsItsMode) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(test::readBytes(file), expected);
-    EXPECT_EQ(modeOf(file), mode);
+    EXPECT_EQ(test::modeOf(file), test::keptMode(mode));
     // Nothing left behind beside it.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
@@ -699,7 +780,7 @@ TEST(CliFormatTest, InPlaceRewritesTheFileAndKeepsItsMode) {
 TEST(CliFormatTest, LockedOrMissingFileExitsTwoAndIsLeftAlone) {
   ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
   const std::string content = test::readBytes(examplePath());
-  for (mode_t mode : {mode_t{0444}, mode_t{0440}, mode_t{0555}}) {
+  for (unsigned mode : {0444u, 0440u, 0555u}) {
     for (bool inPlace : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (inPlace ? " --in-place" : ""));
       TempDir dir;
@@ -711,7 +792,7 @@ TEST(CliFormatTest, LockedOrMissingFileExitsTwoAndIsLeftAlone) {
       EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
       EXPECT_FALSE(r.err.empty());
       EXPECT_EQ(test::readBytes(file), content);
-      EXPECT_EQ(modeOf(file), mode);
+      EXPECT_EQ(test::modeOf(file), test::keptMode(mode));
     }
   }
   for (bool inPlace : {false, true}) {
@@ -971,7 +1052,7 @@ TEST(CliCheckTest, FindingsWithTheirLines) {
     expectFindings(findings, true, c.warnings, true, r.out);
     expectFindings(findings, false, c.notes, c.exactNotes, r.out);
     EXPECT_EQ(test::readBytes(file), c.content);
-    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(test::modeOf(file), test::keptMode(0644));
   }
 }
 
@@ -986,7 +1067,7 @@ TEST(CliCheckTest, CanonicalFileIsClean) {
 
 TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {
   const std::string content = test::readBytes(test::dataFile("cli_dump_all_kinds.cfg"));
-  for (mode_t mode : {mode_t{0444}, mode_t{0466}}) {
+  for (unsigned mode : {0444u, 0466u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     const std::string file = writeFile(dir, content, mode);
@@ -994,7 +1075,7 @@ TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(modeOf(file), mode);
+    EXPECT_EQ(test::modeOf(file), test::keptMode(mode));
     EXPECT_EQ(test::readBytes(file), content);
   }
   TempDir dir;
@@ -1002,6 +1083,44 @@ TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(r.out.empty());
   EXPECT_FALSE(r.err.empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The program itself
+
+// On Windows a text-mode standard output would turn each LF into CR LF, so "orvcfg-cli format orv.cfg >
+// new.cfg" would write CR CR LF line ends, and the JSON of dump would get CR LF.
+TEST(CliProgramTest, FormatPrintsTheFileBytesUnchanged) {
+  ScopedEnv tz("TZ", "UTC");
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", ExampleEpoch);
+  TempDir dir;
+  const std::string file = copyTo(dir, examplePath());
+  const Result r = runProgram({"format", file}, dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("\r\r"), std::string::npos) << "CR CR LF line ends";
+  EXPECT_TRUE(r.out == test::readBytes(examplePath())) << "not the example byte for byte";
+  EXPECT_EQ(r.err, "");
+
+  const std::string tangled = copyTo(dir, test::dataFile("reader_tangled.cfg"), 0644, "tangled.cfg");
+  const Result program = runProgram({"format", tangled}, dir);
+  const Result inProcess = runCli({"format", tangled});
+  EXPECT_EQ(program.code, inProcess.code) << program.err;
+  EXPECT_TRUE(program.out == inProcess.out) << "format differs from the in-process run";
+}
+
+TEST(CliProgramTest, DumpAndCheckPrintTheirLinesWithLf) {
+  ScopedEnv tz("TZ", "UTC");
+  TempDir dir;
+  const std::string file = copyTo(dir, test::dataFile("reader_tangled.cfg"));
+  for (const char* command : {"dump", "check"}) {
+    SCOPED_TRACE(command);
+    const Result program = runProgram({command, file}, dir);
+    const Result inProcess = runCli({command, file});
+    EXPECT_EQ(program.code, inProcess.code) << program.err;
+    EXPECT_FALSE(program.out.empty());
+    EXPECT_EQ(program.out.find('\r'), std::string::npos) << "CR in the output";
+    EXPECT_EQ(program.out, inProcess.out);
+  }
 }
 
 }  // namespace
