@@ -50,8 +50,27 @@ std::string readBytes(const std::string& path) {
   return ss.str();
 }
 
+namespace {
+
+std::FILE* anonymousFile() {
+#ifdef _WIN32
+  // Windows' tmpfile() makes its file in the root folder of the drive, where a user may not write and where
+  // two test processes pick the same names; a file of our own in the temporary folder, removed when closed
+  // ("D"), does the same.
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"orv", 0, name) == 0) return nullptr;
+  return _wfopen(name, L"w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
+
+}  // namespace
+
 FileHandle bytesAsFile(std::string_view bytes) {
-  FileHandle file(std::tmpfile());
+  FileHandle file(anonymousFile());
   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
     throw std::runtime_error("cannot write a temporary file");
   std::rewind(file.get());
