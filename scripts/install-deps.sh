@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, and only what is missing.
+#   scripts/install-deps.sh            the Linux build, the editor and its tests
+#   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core
           clang libclang-rt-14-dev libbenchmark-dev)
+if [ "${1:-}" = windows ]; then
+  # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
+  packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded and repeatable run of the reader's fuzzer, and then all core,
-# command-line and GUI tests of the regular build (whose summary closes the output).
+# UndefinedBehaviorSanitizer, a bounded and repeatable run of the reader's fuzzer, the core and command-line
+# tests of the Windows build under Wine (scripts/test-windows.sh), and then all core, command-line and GUI
+# tests of the regular build (whose summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -23,6 +24,8 @@ tail -n 3 build-sanitize/ctest.log
 
 echo "== Fuzzing the reader and writer (fixed seed and run count)"
 scripts/fuzz.sh -seed=1 -runs="${ORVCFG_FUZZ_RUNS:-100000}"
+
+scripts/test-windows.sh
 
 echo "== All tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
