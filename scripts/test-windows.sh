@@ -46,8 +46,9 @@ if ! "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v A
 fi
 
 # -O1 without debug information takes a third of the compile time of -O2 -g; assertions stay on.
-cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake -DORVCFG_BUILD_GUI=OFF \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
+# (The toolchain file counts only when the folder is configured the first time.)
+cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
+  -DORVCFG_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
 cmake --build "$out" -j"$jobs" --target orvcfg-cli core_tests cli_tests
 
 # Tests that fail under Wine only because of faults of the Windows save, mended in the next step; that step
