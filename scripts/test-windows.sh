@@ -45,7 +45,7 @@ if ! "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v A
   exit 1
 fi
 
-# -O1 without debug information takes a third of the compile time of -O2 -g; assertions stay on.
+# -O1 without debug information compiles in less than half the time of -O2 -g; assertions stay on.
 # (The toolchain file counts only when the folder is configured the first time.)
 cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
   -DORVCFG_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
