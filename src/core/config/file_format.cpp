@@ -9,7 +9,6 @@ namespace orv {
 
 namespace {
 constexpr char EndOfFileByte = '\x1A';
-constexpr std::size_t NameTailLimit = 1000;  // characters kept from the first "@" on
 }  // namespace
 
 LineCursor::LineCursor(std::string_view content, bool countLines) : m_text(content), m_countLines(countLines) {

@@ -54,6 +54,9 @@ private:
   std::size_t m_capacity = 0;
 };
 
+// Characters of a normalised line kept from its first "@" on (the "@" included); the rest is cut off.
+inline constexpr std::size_t NameTailLimit = 1000;
+
 // The normalised form of a line: comment removed, trimmed, and upper-cased up to the first "@" (or
 // wholly, when the line holds no "@"). `out` is reused to spare allocations.
 void normalizeLine(std::string_view raw, std::string& out);
