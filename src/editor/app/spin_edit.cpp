@@ -37,14 +37,22 @@ int SpinEdit::value() const {
   return WholeNumber(trimBlanks(text)).value_or(m_min);
 }
 
-void SpinEdit::setValue(int value) { showText(QString::number(bounded(value))); }
+void SpinEdit::setValue(int value) {
+  if (showText(QString::number(bounded(value)))) emit Committed();
+}
 
-void SpinEdit::showText(const QString& text) {
-  if (lineEdit()->text() == text) return;
+void SpinEdit::commit() {
+  showText(QString::number(bounded(value())));
+  emit Committed();
+}
+
+bool SpinEdit::showText(const QString& text) {
+  if (lineEdit()->text() == text) return false;
   QSpinBox::setValue(text.toInt());
   // QSpinBox leaves the editor alone when its own value does not change (after typing, for example).
   if (lineEdit()->text() != text) lineEdit()->setText(text);
   noticeText();
+  return true;
 }
 
 void SpinEdit::noticeText() {
@@ -66,14 +74,16 @@ void SpinEdit::stepBy(int steps) {
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
   // The bounded number goes into the text first, so that QSpinBox finds nothing to correct: an emptied
   // text becomes MinValue, not the number the box held before.
-  setValue(value());
+  commit();
   QSpinBox::focusOutEvent(event);
   noticeText();
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
-  // Enter belongs to the dialog's default button; QSpinBox would first "correct" a half-typed text.
+  // Enter belongs to the dialog's default button, which takes the value as committed here; QSpinBox
+  // would instead "correct" a half-typed text to the number it held before.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    commit();
     event->ignore();
     return;
   }

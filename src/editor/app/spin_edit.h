@@ -8,8 +8,11 @@ namespace orv {
 // - MinValue and MaxValue bound the value, except while they are equal: then any value is taken;
 // - setting a value brings it into the bounds; setting the value already shown changes nothing;
 // - value() is the number in the text, or MinValue when the text is no whole number;
-// - a typed value is brought into the bounds when the field loses the focus;
+// - a typed value is brought into the bounds when it is committed: the field loses the focus, Enter is
+//   pressed in it, or the dialog calls commit() before it uses the value; never in the middle of typing;
 // - Change() follows every change of the text (typing, the arrows, or a value set from code);
+// - Committed() follows every value that is no longer being typed: a commit, an arrow step, a value set
+//   from code; rules between fields (an interval's end not below its start) hang on it, not on Change();
 // - the mouse wheel turns it only while it has the focus.
 // The text is the state: QSpinBox's own value is only kept in step with it, so that an emptied or
 // half-typed text reads as the rules say rather than as the last number the box accepted.
@@ -32,12 +35,15 @@ public:
 
   int value() const;
   void setValue(int value);
+  // The typed value brought into the bounds, then Committed().
+  void commit();
   void setMaxLength(int length);
 
   void stepBy(int steps) override;
 
 signals:
   void Change();
+  void Committed();
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -48,7 +54,8 @@ private:
   // Raises Change() when the text differs from the one last reported. QAbstractSpinBox rewrites its
   // editor with the editor's signals blocked, so the editor's own signal alone misses changes from code.
   void noticeText();
-  void showText(const QString& text);
+  // False when the text was shown already.
+  bool showText(const QString& text);
 
   int m_min = 0;
   int m_max = 0;

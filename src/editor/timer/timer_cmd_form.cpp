@@ -67,8 +67,10 @@ TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
   }
   connect(ConcreteSpin, &SpinEdit::Change, this, &TTimerCommandForm::ConcreteSpinChange);
   connect(RepeatSpin, &SpinEdit::Change, this, &TTimerCommandForm::RepeatSpinChange);
-  connect(StartValue, &SpinEdit::Change, this, &TTimerCommandForm::StartValueChange);
-  connect(EndValue, &SpinEdit::Change, this, &TTimerCommandForm::StartValueChange);
+  // The end is kept at or above the start once a value is committed, not while the user types it: the
+  // end 15 typed after the start 10 passes through 1.
+  connect(StartValue, &SpinEdit::Committed, this, &TTimerCommandForm::StartValueChange);
+  connect(EndValue, &SpinEdit::Committed, this, &TTimerCommandForm::StartValueChange);
   connect(PutInBtn, &QPushButton::clicked, this, &TTimerCommandForm::PutInBtnClick);
   connect(PutOutBtn, &QPushButton::clicked, this, &TTimerCommandForm::PutOutBtnClick);
   connect(ListValues, &QListWidget::itemSelectionChanged, this, &TTimerCommandForm::ListValuesClick);
@@ -286,6 +288,7 @@ void TTimerCommandForm::StartValueChange() {
 }
 
 void TTimerCommandForm::PutInBtnClick() {
+  commitSpins();
   const int start = StartValue->value();
   const int end = EndValue->value();
   if (IntervalBtn->isChecked() && start != end)
@@ -373,7 +376,14 @@ void TTimerCommandForm::LoadDisplayText(const std::string& display) {
   }
 }
 
+void TTimerCommandForm::commitSpins() {
+  for (SpinEdit* spin : {ConcreteSpin, RepeatSpin, StartValue, EndValue}) spin->commit();
+}
+
 void TTimerCommandForm::Button7Click() {
+  // Whatever ends the editor (a click, Enter in a field, an accelerator), the result lies within the
+  // field's bounds.
+  commitSpins();
   if (UnNecessaryBtn->isChecked())
     m_resultText.assign(1, '*');
   else if (ConcreteBtn->isChecked())

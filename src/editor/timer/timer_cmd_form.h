@@ -81,6 +81,8 @@ private:
   void FormActivate();
   void LoadControls();
   void UpdateButtons();
+  // Typed values brought into the bounds, with the start/end rule, before they are used.
+  void commitSpins();
 
   std::string m_valueText;
   std::string m_repeatText;

@@ -54,6 +54,7 @@ private slots:
   void focusLossBringsTheTypedValueIntoTheBounds_data();
   void focusLossBringsTheTypedValueIntoTheBounds();
   void enterLeavesHalfTypedTextForTheDefaultButton();
+  void committedFollowsValuesNoLongerTyped();
   void wheelTurnsOnlyWithFocus();
 };
 
@@ -240,6 +241,38 @@ void SpinEditTest::enterLeavesHalfTypedTextForTheDefaultButton() {
   QTimer::singleShot(3000, &dialog, &QDialog::reject);
   QCOMPARE(dialog.exec(), int(QDialog::Accepted));
   QCOMPARE(seenValue, 2);
+}
+
+void SpinEditTest::committedFollowsValuesNoLongerTyped() {
+  Window w;
+  QVERIFY(w.ready());
+  w.spin->setBounds(0, 59);
+  w.spin->setValue(10);
+  QSignalSpy commits(w.spin, &SpinEdit::Committed);
+  // Typing commits nothing, and nothing is bounded while it goes on.
+  typeInto(w.spin, QStringLiteral("75"));
+  QCOMPARE(shownText(w.spin), QStringLiteral("75"));
+  QCOMPARE(commits.count(), 0);
+  // Enter commits, bounded, and leaves the key to the dialog.
+  QTest::keyClick(w.spin, Qt::Key_Return);
+  QCOMPARE(shownText(w.spin), QStringLiteral("59"));
+  QCOMPARE(commits.count(), 1);
+  // So do leaving the field, an arrow step, a value set from code and an explicit commit.
+  typeInto(w.spin, QStringLiteral("-3"));
+  w.leave();
+  QCOMPARE(shownText(w.spin), QStringLiteral("0"));
+  QCOMPARE(commits.count(), 2);
+  w.spin->setFocus();
+  QTest::keyClick(w.spin, Qt::Key_Up);
+  QCOMPARE(commits.count(), 3);
+  w.spin->setValue(30);
+  QCOMPARE(commits.count(), 4);
+  w.spin->setValue(30);  // shown already: nothing new
+  QCOMPARE(commits.count(), 4);
+  typeInto(w.spin, QStringLiteral("99"));
+  w.spin->commit();
+  QCOMPARE(shownText(w.spin), QStringLiteral("59"));
+  QCOMPARE(commits.count(), 5);
 }
 
 void SpinEditTest::wheelTurnsOnlyWithFocus() {

@@ -52,6 +52,8 @@ private slots:
   void loadFromRowTexts();
   void endings_data();
   void endings();
+  void enterInANumberFieldStoresTheBoundedValue_data();
+  void enterInANumberFieldStoresTheBoundedValue();
   void jobAsTyped();
   void screenshot();
 };
@@ -319,6 +321,40 @@ void AddMftpFormTest::endings() {
   const int ended = d.Form.exec();
   QCOMPARE(ended, result);
   QCOMPARE(stillOpen, !named);
+}
+
+void AddMftpFormTest::enterInANumberFieldStoresTheBoundedValue_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("page");
+  QTest::addColumn<int>("interval");
+  QTest::newRow("page above range") << "PageNo"
+                                    << "950" << 899 << 1;
+  QTest::newRow("page emptied") << "PageNo"
+                                << "" << 100 << 1;
+  QTest::newRow("interval zero") << "Delay"
+                                 << "0" << 100 << 1;
+  QTest::newRow("interval above range") << "Delay"
+                                        << "6000" << 100 << 5000;
+}
+
+void AddMftpFormTest::enterInANumberFieldStoresTheBoundedValue() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(int, page);
+  QFETCH(int, interval);
+  Dialog d;
+  WhenShown<TAddMftpCfgItemForm> user(Once, ActivateFirst, [&](TAddMftpCfgItemForm*) {
+    typeInto(d.name(), QStringLiteral("Titulky"));
+    auto* spin = child<SpinEdit>(d.Form, field.toLatin1().constData());
+    typeInto(spin, typed);
+    // Enter ends the dialog through "Zavřít" while the field still has the focus.
+    QTest::keyClick(spin, Qt::Key_Return);
+  });
+  QCOMPARE(d.Form.exec(), int(QDialog::Accepted));
+  QVERIFY(user.waitForCount(1));
+  QCOMPARE(d.Form.job().Page, page);
+  QCOMPARE(d.Form.job().Interval, interval);
 }
 
 void AddMftpFormTest::jobAsTyped() {

@@ -64,9 +64,13 @@ private slots:
   void textWithoutFormKeepsTheModeItHad();
   void putInAddsIntervalsAndValuesAtTheEnd();
   void endNeverBelowStart();
+  void intervalTypedDigitByDigit_data();
+  void intervalTypedDigitByDigit();
   void putOutTakesAnElementBackIntoTheSpinEdits();
   void emptyListDisablesZavritAndSwitchingModesKeepsEachText();
   void typedValueOutsideTheBoundsIsBoundedWhenZavritIsClicked();
+  void enterKeepsTheResultWithinTheBounds_data();
+  void enterKeepsTheResultWithinTheBounds();
   void stornoEscAndCloseBoxLeaveTheResult();
   void boundsStayAcrossOpenings();
   void focusGoesToTheCheckedModeWhenShown();
@@ -371,16 +375,83 @@ void TimerCmdFormTest::endNeverBelowStart() {
   QVERIFY(QTest::qWaitForWindowActive(&f));
   typeInto(f.EndValue, QStringLiteral("20"));
   typeInto(f.StartValue, QStringLiteral("12"));
+  QTest::keyClick(f.StartValue, Qt::Key_Tab);
   QCOMPARE(shownText(f.EndValue), QStringLiteral("20"));
-  // The start raised above the end takes the end with it.
+  // The start raised above the end takes the end with it once the start is left.
   typeInto(f.StartValue, QStringLiteral("25"));
+  QTest::keyClick(f.StartValue, Qt::Key_Tab);
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
   // The end set below the start comes back to the start, with the arrows as with keys.
   f.EndValue->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(f.EndValue, Qt::Key_Down);
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
   typeInto(f.EndValue, QStringLiteral("3"));
+  QTest::keyClick(f.EndValue, Qt::Key_Tab);
   QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
+  f.reject();
+}
+
+void TimerCmdFormTest::intervalTypedDigitByDigit_data() {
+  QTest::addColumn<int>("lo");
+  QTest::addColumn<int>("hi");
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QString>("end");
+  QTest::addColumn<QString>("element");
+  QTest::newRow("minutes 10 to 15") << 0 << 59 << "10"
+                                    << "15"
+                                    << "10-15";
+  QTest::newRow("hours 8 to 17") << 0 << 23 << "8"
+                                 << "17"
+                                 << "8-17";
+  QTest::newRow("days 3 to 31") << 1 << 31 << "3"
+                                << "31"
+                                << "3-31";
+  // The rules apply to what was typed in the end, once it is put in.
+  QTest::newRow("an end below the start is raised to it") << 0 << 59 << "30"
+                                                          << "12"
+                                                          << "30";
+  QTest::newRow("an end above the bounds is bounded") << 0 << 23 << "8"
+                                                      << "75"
+                                                      << "8-23";
+}
+
+void TimerCmdFormTest::intervalTypedDigitByDigit() {
+  QFETCH(int, lo);
+  QFETCH(int, hi);
+  QFETCH(QString, start);
+  QFETCH(QString, end);
+  QFETCH(QString, element);
+  TTimerCommandForm f;
+  open(f, "Kdykoliv", {lo, hi});
+  f.show();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
+  QVERIFY(f.IntervalBtn->isChecked());
+  typeInto(f.StartValue, start);
+  // The end is typed key by key after the start; while it is typed it shows exactly the keys.
+  f.EndValue->setFocus(Qt::TabFocusReason);
+  f.EndValue->selectAll();
+  QString typed;
+  for (const QChar key : end) {
+    QTest::keyClick(f.EndValue, key.toLatin1());
+    typed += key;
+    QCOMPARE(shownText(f.EndValue), typed);
+    QCOMPARE(shownText(f.StartValue), start);
+  }
+  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
+  QCOMPARE(items(f.ListValues), QStringList{element});
+  QCOMPARE(f.ListText(), element.toStdString() + ",");
+
+  // The same with the keyboard alone: Tab from the end to "->" and Space.
+  typeInto(f.StartValue, start);
+  QTest::keyClick(f.StartValue, Qt::Key_Tab);
+  QVERIFY(f.EndValue->hasFocus());
+  f.EndValue->selectAll();
+  for (const QChar key : end) QTest::keyClick(f.EndValue, key.toLatin1());
+  QTest::keyClick(f.EndValue, Qt::Key_Tab);
+  QVERIFY(f.PutInBtn->hasFocus());
+  QTest::keyClick(f.PutInBtn, Qt::Key_Space);
+  QCOMPARE(items(f.ListValues), (QStringList{element, element}));
   f.reject();
 }
 
@@ -486,6 +557,48 @@ void TimerCmdFormTest::typedValueOutsideTheBoundsIsBoundedWhenZavritIsClicked() 
   QCOMPARE(f.exec(), int(QDialog::Accepted));
   QCOMPARE(f.ResultText(), std::string("12"));
   QVERIFY(!watchdog.fired);
+}
+
+void TimerCmdFormTest::enterKeepsTheResultWithinTheBounds_data() {
+  QTest::addColumn<QString>("display");
+  QTest::addColumn<int>("lo");
+  QTest::addColumn<int>("hi");
+  QTest::addColumn<QString>("spin");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("minutes, one value 75") << "Když nastane: 3" << 0 << 59 << "ConcreteSpin"
+                                         << "75"
+                                         << "59";
+  QTest::newRow("months, repeat 0") << "Každých: 2" << 1 << 12 << "RepeatSpin"
+                                    << "0"
+                                    << "*/1";
+  QTest::newRow("hours, one value -4") << "Když nastane: 3" << 0 << 23 << "ConcreteSpin"
+                                       << "-4"
+                                       << "0";
+  QTest::newRow("days, repeat emptied") << "Každých: 2" << 1 << 31 << "RepeatSpin"
+                                        << ""
+                                        << "*/1";
+}
+
+void TimerCmdFormTest::enterKeepsTheResultWithinTheBounds() {
+  QFETCH(QString, display);
+  QFETCH(int, lo);
+  QFETCH(int, hi);
+  QFETCH(QString, spin);
+  QFETCH(QString, typed);
+  QFETCH(QString, result);
+  Watchdog watchdog;
+  TTimerCommandForm f;
+  open(f, display.toUtf8().constData(), {lo, hi});
+  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
+    auto* field = d->findChild<SpinEdit*>(spin);
+    typeInto(field, typed);
+    // Enter in the field ends the editor through its default button, without the field losing the focus.
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  QCOMPARE(f.exec(), int(QDialog::Accepted));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(QString::fromStdString(f.ResultText()), result);
 }
 
 void TimerCmdFormTest::stornoEscAndCloseBoxLeaveTheResult() {
