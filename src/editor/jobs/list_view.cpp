@@ -1,8 +1,10 @@
 #include "jobs/list_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -12,7 +14,8 @@
 
 namespace orv {
 
-ReportListView::ReportListView(bool namesEditable, QWidget* parent) : QTreeView(parent) {
+ReportListView::ReportListView(bool namesEditable, QWidget* parent)
+    : QTreeView(parent), m_namesEditable(namesEditable) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -20,7 +23,8 @@ ReportListView::ReportListView(bool namesEditable, QWidget* parent) : QTreeView(
   setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(namesEditable ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
+  // Renaming starts from the slow second click below, never from Qt's triggers.
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
@@ -56,10 +60,48 @@ bool ReportListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
   return editing;
 }
 
+void ReportListView::mousePressEvent(QMouseEvent* event) {
+  m_renamePause.stop();
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const bool onSelectedName = m_namesEditable && event->button() == Qt::LeftButton && index.isValid() &&
+                              event->modifiers() == Qt::NoModifier && selectionModel() &&
+                              selectionModel()->isRowSelected(index.row(), index.parent());
+  m_pressedOnSelected = onSelectedName ? QPersistentModelIndex(index) : QPersistentModelIndex();
+  QTreeView::mousePressEvent(event);
+}
+
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
   const bool left = event->button() == Qt::LeftButton;
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (left && m_pressedOnSelected.isValid() && index == m_pressedOnSelected) {
+    m_renameAfterPause = m_pressedOnSelected;
+    m_renamePause.start(QApplication::doubleClickInterval(), this);
+  }
+  m_pressedOnSelected = QPersistentModelIndex();
   QTreeView::mouseReleaseEvent(event);
   if (left) emit mouseClicked();
+}
+
+void ReportListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The first click of a double-click may have been on the selected name: that is no slow second click.
+  m_renamePause.stop();
+  m_pressedOnSelected = QPersistentModelIndex();
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+void ReportListView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_renamePause.timerId()) {
+    QTreeView::timerEvent(event);
+    return;
+  }
+  m_renamePause.stop();
+  const QModelIndex index = m_renameAfterPause;
+  m_renameAfterPause = QPersistentModelIndex();
+  // Only while the list is still where the user clicked: the row selected, no dialog over the window.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!index.isValid() || !isVisible() || (modal && modal != window()) || state() == EditingState) return;
+  if (!selectionModel() || !selectionModel()->isRowSelected(index.row(), index.parent())) return;
+  if (index.flags() & Qt::ItemIsEditable) QAbstractItemView::edit(index);
 }
 
 void FitColumns(ReportListView* list, int floor) {
@@ -77,7 +119,8 @@ void FitColumns(ReportListView* list, int floor) {
   const auto* items = dynamic_cast<const ItemListModel*>(model);
   std::array<int, 256> advance{};
   if (items)
-    for (int b = 0; b < 256; ++b) advance[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(fromCp(std::string(1, static_cast<char>(b))));
+    for (int b = 0; b < 256; ++b)
+      advance[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(fromCp(std::string(1, static_cast<char>(b))));
   const int rows = model->rowCount();
   std::vector<std::pair<int, int>> ranked;  // estimate, row
   for (int c = 0; c < model->columnCount(); ++c) {
@@ -92,7 +135,8 @@ void FitColumns(ReportListView* list, int floor) {
         ranked.emplace_back(estimate, r);
       }
       std::partial_sort(ranked.begin(), ranked.begin() + ExactlyMeasured, ranked.end(), std::greater<>());
-      for (int i = 0; i < ExactlyMeasured; ++i) width = std::max(width, exactWidth(ranked[static_cast<std::size_t>(i)].second, c));
+      for (int i = 0; i < ExactlyMeasured; ++i)
+        width = std::max(width, exactWidth(ranked[static_cast<std::size_t>(i)].second, c));
     }
     if (width < ListColumnFloor) width = floor;
     list->header()->resizeSection(c, width);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBasicTimer>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 namespace orv {
@@ -9,7 +11,8 @@ inline constexpr int ListColumnFloor = 50;
 inline constexpr int PagesListColumnFloor = 70;
 
 // A report-style list: column headers, whole-row selection of at most one row, no sorting, rows in model
-// order. Lists whose first column holds a name let the user rename in place with a second, slow click.
+// order. Lists whose first column holds a name let the user rename in place with a second, slow click on
+// the selected row's name; a double-click never starts a rename (it opens the row's dialog).
 class ReportListView : public QTreeView {
   Q_OBJECT
 public:
@@ -28,7 +31,19 @@ signals:
 protected:
   // PageViewEditing: bring the list to its left edge, so that the edit box over the name is in view.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+private:
+  bool m_namesEditable;
+  // The slow second click: a click on the selected row's name starts renaming once a double-click
+  // interval has passed without the click becoming a double-click. Qt's own trigger for it still fires
+  // when the double-click has opened a dialog meanwhile, and leaves a rename box behind the dialog.
+  QPersistentModelIndex m_pressedOnSelected;
+  QPersistentModelIndex m_renameAfterPause;
+  QBasicTimer m_renamePause;
 };
 
 // Each shown column as wide as its widest text plus "WW" in the list's font, and never under 50 pixels:

@@ -127,6 +127,8 @@ private slots:
   void renameWithSlowClick_data();
   void renameWithSlowClick();
   void renameByEditCall();
+  void doubleClickNeverRenames_data();
+  void doubleClickNeverRenames();
   void pageViewClickShowsEntries();
 };
 
@@ -526,6 +528,46 @@ void ListViewTest::renameByEditCall() {
   clickRow(entries, 0);
   QTest::qWait(QApplication::doubleClickInterval() + 50);
   QVERIFY(!nameEditor(entries, 0));
+}
+
+void ListViewTest::doubleClickNeverRenames_data() { renameWithSlowClick_data(); }
+
+void ListViewTest::doubleClickNeverRenames() {
+  QFETCH(QString, list);
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QTreeView* view = listOf(*form, list.toLatin1().constData());
+  showPageOf(*form, view);
+  const QStringList before = rowTexts(view, 1);
+
+  // The row is selected first; the double-click then lands on a selected name.
+  clickRow(view, 1);
+  QTRY_COMPARE(selectedRow(view), 1);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  bool editorBehindTheDialog = false;
+  // The job lists open their dialog on a double-click; it stays up longer than a double-click interval.
+  WhenShown<QDialog> dialog(EveryTime, [&](QDialog* d) {
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    editorBehindTheDialog = editorBehindTheDialog || nameEditor(view, 1);
+    d->reject();
+  });
+  doubleClickRow(view, 1);
+  if (list != QLatin1String("PageView")) QVERIFY(dialog.waitForCount(1));
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  QVERIFY(!editorBehindTheDialog);
+  QVERIFY(!nameEditor(view, 1));
+  // A key typed now goes nowhere near the name.
+  QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : view, QStringLiteral("x"));
+  QCOMPARE(rowTexts(view, 1), before);
+
+  // A second, slow click still renames.
+  clickRow(view, 1);
+  QTRY_VERIFY(nameEditor(view, 1));
+  QTest::keyClick(nameEditor(view, 1), Qt::Key_Escape);
+  QTRY_VERIFY(!nameEditor(view, 1));
+  QCOMPARE(rowTexts(view, 1), before);
 }
 
 void ListViewTest::pageViewClickShowsEntries() {
