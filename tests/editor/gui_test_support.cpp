@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 
@@ -77,6 +78,15 @@ bool showAndActivate(TOrvCfgMainForm& form) {
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
   form.activateWindow();
   return QTest::qWaitForWindowActive(&form, 5000);
+}
+
+QString shownRefusal(const QWidget* dialog) {
+  const auto* line = dialog->findChild<QLabel*>(QStringLiteral("RefusalLine"));
+  if (!line) return QStringLiteral("<no refusal line>");
+  const QString text = line->text();
+  if (text.isEmpty()) return text;
+  const bool fits = line->isVisible() && line->heightForWidth(line->width()) <= line->height();
+  return fits ? text : text + QStringLiteral(" [cut off]");
 }
 
 QStringList subItems(const QAbstractItemView* list, int row) {

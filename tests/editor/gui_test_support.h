@@ -122,6 +122,10 @@ std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir,
 // Shows the window and waits until its activation step has run.
 [[nodiscard]] bool showAndActivate(TOrvCfgMainForm& form);
 
+// The line beside a dialog's buttons that says why a value is refused, as the user reads it: its text, ""
+// while it is empty, and its text with " [cut off]" when the line is too small to show all of it.
+QString shownRefusal(const QWidget* dialog);
+
 // The hidden sub-items of a row (orv::SubItemsRole).
 QStringList subItems(const QAbstractItemView* list, int row);
 // The whole file with header line 6 (the time of writing) blanked out, for comparing two writes.

@@ -13,11 +13,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "config/file_queries.h"
 #include "app/qt_text.h"
+#include "app/save_refusal.h"
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
+#include "config/file_queries.h"
 #include "config/value_text.h"
 #include "jobs/choosers.h"
 
@@ -178,6 +179,8 @@ void TAddSyncCfgItemForm::buildForm() {
   const CloseButtons closeButtons = makeCloseButtons(this);
   Button7 = closeButtons.Accept;
   Button6 = closeButtons.Cancel;
+  Refusal = new RefusalLine(this);
+  Refusal->placeIn(closeButtons.Row);
 
   // Layout, top to bottom.
   auto* folderRow = new QHBoxLayout;
@@ -245,6 +248,10 @@ void TAddSyncCfgItemForm::buildForm() {
   connect(RangePages, &QRadioButton::clicked, this, [this] { OnePageClick(); });
   connect(FolderName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
   connect(MaskName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
+  // The name and the pages are checked for what the file can carry as they are typed.
+  connect(SettingName, &QLineEdit::textChanged, this, [this] { UpdateSyncAccept(); });
+  for (SpinEdit* spin : {OnePageValue, FromPage, ToPage})
+    connect(spin, &SpinEdit::Change, this, [this] { UpdateSyncAccept(); });
   // A line chosen by the mouse (also the line already selected) or by the keyboard; lines that the
   // dialog selects itself do not count.
   connect(PagesList, &QListWidget::itemSelectionChanged, this, [this] {
@@ -286,6 +293,36 @@ void TAddSyncCfgItemForm::setEntryLines(const QStringList& lines) {
   if (isVisible()) RefreshEntryEditor();
 }
 
+namespace {
+constexpr int PagesRole = Qt::UserRole;
+constexpr int MaskRole = Qt::UserRole + 1;
+}  // namespace
+
+void TAddSyncCfgItemForm::setEntries(const QList<Entry>& entries) {
+  QStringList lines;
+  for (const Entry& entry : entries) lines << entryLine(entry.Pages, entry.Mask);
+  setEntryLines(lines);
+  for (int i = 0; i < PagesList->count(); ++i) {
+    PagesList->item(i)->setData(PagesRole, entries[i].Pages);
+    PagesList->item(i)->setData(MaskRole, entries[i].Mask);
+  }
+}
+
+TAddSyncCfgItemForm::Entry TAddSyncCfgItemForm::entryAt(int row) const {
+  const QListWidgetItem* item = PagesList->item(row);
+  // Lines the dialog filled itself carry their parts; other lines are read by their columns.
+  if (item->data(PagesRole).isValid()) return {item->data(PagesRole).toString(), item->data(MaskRole).toString()};
+  return {linePages(item->text()), lineMask(item->text())};
+}
+
+QList<TAddSyncCfgItemForm::Entry> TAddSyncCfgItemForm::entries() const {
+  QList<Entry> result;
+  const QString placeholder = qtext(NewEntryText);
+  for (int i = 0; i < PagesList->count(); ++i)
+    if (PagesList->item(i)->text() != placeholder) result << entryAt(i);
+  return result;
+}
+
 int TAddSyncCfgItemForm::selectedLine() const {
   const QList<QListWidgetItem*> selected = PagesList->selectedItems();
   return selected.isEmpty() ? -1 : PagesList->row(selected.first());
@@ -316,7 +353,34 @@ void TAddSyncCfgItemForm::UpdateSyncAccept() {
   const QString mask = MaskName->text();
   const bool acceptable = !folder.isEmpty() && folderExists(fileSystemPath(folder)) && HasPageEntries() &&
                           (mask.isEmpty() || maskFindsFile(fileSystemPath(mask)));
-  Button7->setEnabled(acceptable);
+  // What the file cannot carry keeps "Zavřít" disabled, and the entry editor's own values keep "Upravit
+  // přístupová práva" disabled; the line beside the buttons says why.
+  QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, SettingName->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Adresář"), StoredValue::FolderPath, folder);
+  const QString entry = entryRefusal();
+  const bool maskRefused = !saveRefusal(QString(), StoredValue::Mask, mask).isEmpty();
+  Refusal->setMessage(refusal.isEmpty() ? entry : refusal);
+  Button7->setEnabled(acceptable && refusal.isEmpty() && !maskRefused);
+  UpDateBtn->setEnabled(entry.isEmpty());
+}
+
+QString TAddSyncCfgItemForm::labelledPages() const {
+  if (OnePage->isChecked()) return qtext(SinglePageLabel) + QLatin1Char(' ') + QString::number(OnePageValue->value());
+  return qtext(RangeLabel) + QLatin1Char(' ') + QString::number(FromPage->value()) + QStringLiteral("..") +
+         QString::number(ToPage->value());
+}
+
+QString TAddSyncCfgItemForm::entryRefusal() const {
+  if (selectedLine() < 0) return {};
+  QString refusal = saveRefusal(QStringLiteral("Maska"), StoredValue::Mask, MaskName->text());
+  if (!refusal.isEmpty()) return refusal;
+  const QString labelled = labelledPages();
+  const qsizetype labelLength = qtext(RangeLabel).size() + 1;
+  refusal = saveRefusal(QStringLiteral("Stránky"), StoredValue::PageText, labelled.mid(labelLength));
+  // The list keeps the pages in a column of 20 characters; a longer text would run into the mask.
+  if (refusal.isEmpty() && labelled.size() >= pagesColumnWidth())
+    refusal = QStringLiteral("Stránky: rozsah smí mít nejvýše %1 znaků.").arg(pagesColumnWidth() - 1 - labelLength);
+  return refusal;
 }
 
 void TAddSyncCfgItemForm::RefreshEntryEditor() {
@@ -328,7 +392,8 @@ void TAddSyncCfgItemForm::RefreshEntryEditor() {
 
   if (selected) {
     const QString line = PagesList->item(row)->text();
-    MaskName->setText(lineMask(line));
+    const Entry entry = entryAt(row);
+    MaskName->setText(entry.Mask);
     if (RangePages->isChecked()) {
       const qsizetype dots = line.indexOf(QStringLiteral(".."));
       std::optional<int> from;
@@ -345,8 +410,7 @@ void TAddSyncCfgItemForm::RefreshEntryEditor() {
         ToPage->setValue(899);
       }
     } else {
-      const QString pages = linePages(line);
-      OnePageValue->setValue(numberIn(pages.right(3)).value_or(100));
+      OnePageValue->setValue(numberIn(entry.Pages.right(3)).value_or(100));
     }
   }
 
@@ -423,11 +487,14 @@ void TAddSyncCfgItemForm::DelPagesBtnClick() {
 void TAddSyncCfgItemForm::UpDateBtnClick() {
   const int row = selectedLine();
   if (row < 0) return;
-  const QString labelled = OnePage->isChecked()
-                               ? qtext(SinglePageLabel) + QLatin1Char(' ') + QString::number(OnePageValue->value())
-                               : qtext(RangeLabel) + QLatin1Char(' ') + QString::number(FromPage->value()) +
-                                     QStringLiteral("..") + QString::number(ToPage->value());
-  PagesList->item(row)->setText(entryLine(labelled, MaskName->text()));
+  for (SpinEdit* spin : {OnePageValue, FromPage, ToPage}) spin->commit();
+  // An entry that the file could not carry never reaches the list.
+  if (!entryRefusal().isEmpty()) return;
+  const QString labelled = labelledPages();
+  QListWidgetItem* item = PagesList->item(row);
+  item->setText(entryLine(labelled, MaskName->text()));
+  item->setData(PagesRole, labelled);
+  item->setData(MaskRole, lineMask(item->text()));
   RefreshEntryEditor();
 }
 

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace orv {
 
+class RefusalLine;
 class SpinEdit;
 class UiPrompts;
 
@@ -47,9 +48,20 @@ public:
   static QString linePages(const QString& line);
   static QString lineMask(const QString& line);
 
-  // What the dialog hands back, and how a page loads it.
+  // The lines as the list shows them.
   QStringList entryLines() const;
   void setEntryLines(const QStringList& lines);
+
+  // One entry of the list: its labelled pages text and its mask.
+  struct Entry {
+    QString Pages;
+    QString Mask;
+  };
+  // What the dialog hands back, placeholders left out, and how a page loads it. An entry keeps its two
+  // parts beside its line, so that a labelled pages text of 20 characters or more, which a file may hold,
+  // comes back whole instead of running into the mask column.
+  QList<Entry> entries() const;
+  void setEntries(const QList<Entry>& entries);
 
   bool HasPageEntries() const;
   void UpdateSyncAccept();
@@ -64,6 +76,11 @@ public:
   void DelPagesBtnClick();
   void UpDateBtnClick();
   void FolderNameChange();
+
+  // The labelled pages text that "Upravit přístupová práva" makes from the entry editor.
+  QString labelledPages() const;
+  // Why the entry editor's mask or pages cannot be stored, or "".
+  QString entryRefusal() const;
 
   QLineEdit* SettingName = nullptr;
   QLineEdit* FolderName = nullptr;
@@ -84,6 +101,7 @@ public:
   QPushButton* UpDateBtn = nullptr;
   QPushButton* Button7 = nullptr;  // "Zavřít"
   QPushButton* Button6 = nullptr;  // "Storno"
+  RefusalLine* Refusal = nullptr;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -93,6 +111,7 @@ private:
   void buildForm();
   int selectedLine() const;
   void selectLine(int row);
+  Entry entryAt(int row) const;
 
   UiPrompts* m_prompts;
   std::unique_ptr<UiPrompts> m_ownPrompts;

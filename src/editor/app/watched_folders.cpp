@@ -13,7 +13,6 @@
 namespace orv {
 
 namespace {
-constexpr int NewEntryText = 12;  // "Nová položka", a line that was never filled
 constexpr int RemoveQuestion = 13;
 }  // namespace
 
@@ -25,6 +24,8 @@ TWatchedFolders::TWatchedFolders(TSyncPage* page, FolderListModel* folders, UiPr
   connect(page->AddPagesBtn, &QPushButton::clicked, this, [this] { AddPagesBtnClick(); });
   connect(page->ModifyPagesBtn, &QPushButton::clicked, this, [this] { ModifyPagesBtnClick(); });
   connect(page->DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
+  connect(page->PageView, &ReportListView::nameRefused, this,
+          [this](const QString& why) { m_prompts->warning(m_window, why); });
 }
 
 void TWatchedFolders::PageViewClick() {
@@ -55,10 +56,9 @@ void TWatchedFolders::ModifyPagesBtnClick() {
       const TSyncCfgItem& folder = m_folders->item(row);
       dialog.SettingName->setText(fromCp(folder.Name));
       dialog.FolderName->setText(fromCp(folder.WorkingDir));
-      QStringList lines;
-      for (const TSyncPages& entry : folder.PageEntries)
-        lines << TAddSyncCfgItemForm::entryLine(fromCp(entry.Pages), fromCp(entry.Mask));
-      dialog.setEntryLines(lines);
+      QList<TAddSyncCfgItemForm::Entry> entries;
+      for (const TSyncPages& entry : folder.PageEntries) entries.push_back({fromCp(entry.Pages), fromCp(entry.Mask)});
+      dialog.setEntries(entries);
       if (dialog.exec() == QDialog::Accepted) StoreSyncDialog(dialog);
     } catch (...) {
       // The row stays as it was, or as far as it was stored.
@@ -73,12 +73,8 @@ void TWatchedFolders::StoreSyncDialog(const TAddSyncCfgItemForm& dialog) {
   TSyncCfgItem folder;
   folder.Name = toCp(dialog.SettingName->text());
   folder.WorkingDir = toCp(dialog.FolderName->text());
-  const QString placeholder = qtext(NewEntryText);
-  for (const QString& line : dialog.entryLines()) {
-    if (line == placeholder) continue;
-    folder.PageEntries.push_back(
-        {toCp(TAddSyncCfgItemForm::linePages(line)), toCp(TAddSyncCfgItemForm::lineMask(line))});
-  }
+  for (const TAddSyncCfgItemForm::Entry& entry : dialog.entries())
+    folder.PageEntries.push_back({toCp(entry.Pages), toCp(entry.Mask)});
   m_folders->replaceItem(row, std::move(folder));
 
   emit refreshButtons();

@@ -12,9 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "config/file_queries.h"
 #include "app/qt_text.h"
+#include "app/save_refusal.h"
 #include "app/widget_parts.h"
+#include "config/file_queries.h"
 #include "jobs/choosers.h"
 
 namespace orv {
@@ -104,6 +105,8 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
   const CloseButtons buttons = makeCloseButtons(this);
   Button7 = buttons.Accept;
   Button6 = buttons.Cancel;
+  Refusal = new RefusalLine(this);
+  Refusal->placeIn(buttons.Row);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel1);
@@ -140,8 +143,15 @@ TImpCfgItem TAddImpCfgItemForm::job() const {
 }
 
 void TAddImpCfgItemForm::UpdateImportAccept() {
+  // What the file cannot carry is refused first, with the reason beside the buttons.
+  QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, SettingName->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Zdroj"), StoredValue::ImportSource, SourceName->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Cíl"), StoredValue::ImportTarget, TargetName->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Maska"), StoredValue::Mask, MaskName->text());
+  Refusal->setMessage(refusal);
   // In this order, so that the file system is asked only as far as needed.
-  const bool acceptable = !SettingName->text().isEmpty() && folderExists(fileSystemPath(SourceName->text())) &&
+  const bool acceptable = refusal.isEmpty() && !SettingName->text().isEmpty() &&
+                          folderExists(fileSystemPath(SourceName->text())) &&
                           folderExists(fileSystemPath(TargetName->text())) &&
                           (MaskName->text().isEmpty() || maskFindsFile(fileSystemPath(MaskName->text())));
   Button7->setEnabled(acceptable);

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace orv {
 
+class RefusalLine;
 class UiPrompts;
 
 // A caption whose "&" letter is underlined like any accelerator but bound to no field, so pressing it
@@ -27,7 +28,8 @@ protected:
 
 // "Položka konfigurace importu": one import job, new or changed. "Zavřít" is offered only while the name
 // is set, both folders exist and the mask is empty or finds a file, so that the service never gets a job
-// it cannot run. The dialog shows no messages.
+// it cannot run, and while every value is one the file can carry (the line beside the buttons says why
+// not).
 class TAddImpCfgItemForm : public ActivatedDialog {
   Q_OBJECT
 public:
@@ -61,6 +63,7 @@ public:
   QPushButton* Button3 = nullptr;  // "Procházet" for the mask
   QPushButton* Button7 = nullptr;  // "Zavřít"
   QPushButton* Button6 = nullptr;  // "Storno"
+  RefusalLine* Refusal = nullptr;  // why "Zavřít" is disabled: a value the file cannot carry
 
 private:
   UiPrompts& m_prompts;

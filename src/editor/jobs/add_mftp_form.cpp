@@ -12,8 +12,9 @@
 #include <string>
 
 #include "app/qt_text.h"
-#include "app/widget_parts.h"
+#include "app/save_refusal.h"
 #include "app/spin_edit.h"
+#include "app/widget_parts.h"
 #include "config/value_text.h"
 #include "jobs/add_imp_form.h"
 
@@ -90,6 +91,8 @@ TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
   const CloseButtons buttons = makeCloseButtons(this);
   Button7 = buttons.Accept;
   Button6 = buttons.Cancel;
+  Refusal = new RefusalLine(this);
+  Refusal->placeIn(buttons.Row);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel1);
@@ -117,6 +120,10 @@ void TAddMftpCfgItemForm::LoadMftpDialog(const QString& name, const QString& pag
 
 TMftpCfgItem TAddMftpCfgItemForm::job() const { return {toCp(SettingName->text()), PageNo->value(), Delay->value()}; }
 
-void TAddMftpCfgItemForm::UpdateMftpAccept() { Button7->setEnabled(!SettingName->text().isEmpty()); }
+void TAddMftpCfgItemForm::UpdateMftpAccept() {
+  const QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, SettingName->text());
+  Refusal->setMessage(refusal);
+  Button7->setEnabled(!SettingName->text().isEmpty() && refusal.isEmpty());
+}
 
 }  // namespace orv

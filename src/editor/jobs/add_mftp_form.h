@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "app/activated_dialog.h"
 #include "config/model.h"
 
@@ -11,10 +10,11 @@ class QPushButton;
 
 namespace orv {
 
+class RefusalLine;
 class SpinEdit;
 
-// "Nastavení MFTP": one MFTP job, new or changed. "Zavřít" is offered as soon as the job has a name; the
-// page and the interval cannot leave their ranges, so they need no check. The dialog shows no messages.
+// "Nastavení MFTP": one MFTP job, new or changed. "Zavřít" is offered as soon as the job has a name that
+// the file can carry; the page and the interval cannot leave their ranges, so they need no check.
 class TAddMftpCfgItemForm : public ActivatedDialog {
   Q_OBJECT
 public:
@@ -44,7 +44,7 @@ public:
   SpinEdit* Delay = nullptr;
   QPushButton* Button7 = nullptr;  // "Zavřít"
   QPushButton* Button6 = nullptr;  // "Storno"
-
+  RefusalLine* Refusal = nullptr;  // why "Zavřít" is disabled: a name the file cannot carry
 };
 
 }  // namespace orv

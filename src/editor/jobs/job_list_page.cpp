@@ -76,6 +76,8 @@ JobListPage::JobListPage(JobKind kind, ItemListModel* model, UiPrompts* prompts,
   connect(ModifyBtn, &QPushButton::clicked, this, [this] { ModifyBtnClick(); });
   connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
   connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { ModifyBtnClick(); });
+  connect(m_list, &ReportListView::nameRefused, this,
+          [this](const QString& why) { m_prompts->warning(window(), why); });
 
   if (kind == JobKind::Timer) {
     connect(m_list, &ReportListView::mouseClicked, this, &JobListPage::refreshButtons);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/qt_text.h"
+#include "app/save_refusal.h"
 #include "jobs/list_models.h"
 
 namespace orv {
@@ -58,6 +60,20 @@ bool ReportListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     emit editingStarted(index.row());
   }
   return editing;
+}
+
+void ReportListView::commitData(QWidget* editor) {
+  // Only names are edited in place. One that the file would cut is not taken: the old name stays.
+  if (const auto* line = qobject_cast<const QLineEdit*>(editor)) {
+    const QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, line->text());
+    if (!refusal.isEmpty()) {
+      // A message box now would take the focus from the rename box while it is still closing.
+      QMetaObject::invokeMethod(
+          this, [this, refusal] { emit nameRefused(refusal); }, Qt::QueuedConnection);
+      return;
+    }
+  }
+  QTreeView::commitData(editor);
 }
 
 void ReportListView::mousePressEvent(QMouseEvent* event) {

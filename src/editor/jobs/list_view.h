@@ -24,6 +24,9 @@ public:
 
 signals:
   void editingStarted(int row);
+  // A name typed in place that the file cannot carry was not taken; `why` says so, for a message box.
+  // Sent once the rename box has closed.
+  void nameRefused(const QString& why);
   // A left click anywhere in the list, rows or the space beside them, once the list has updated its
   // selection for it (Qt's clicked() fires on rows only).
   void mouseClicked();
@@ -31,6 +34,7 @@ signals:
 protected:
   // PageViewEditing: bring the list to its left edge, so that the edit box over the name is in view.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void commitData(QWidget* editor) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

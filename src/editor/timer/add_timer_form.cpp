@@ -17,7 +17,9 @@
 #include <algorithm>
 
 #include "app/qt_text.h"
+#include "app/save_refusal.h"
 #include "app/widget_parts.h"
+#include "config/value_text.h"
 #include "jobs/choosers.h"
 #include "timer/timer_cmd_form.h"
 
@@ -164,6 +166,8 @@ void TAddTimerCfgItemForm::buildForm() {
   Button7 = buttons.Accept;
   Button6 = buttons.Cancel;
   for (QPushButton* b : {Button7, Button6}) b->setMinimumSize(75, 25);
+  Refusal = new RefusalLine(this);
+  Refusal->placeIn(buttons.Row);
 
   auto* form = new QVBoxLayout(this);
   form->addWidget(GroupBox1);
@@ -286,7 +290,16 @@ void TAddTimerCfgItemForm::UpdateAcceptButton() {
   bool ready = !SettingName->text().isEmpty() && Action->currentIndex() >= 0 && !SourceName->text().isEmpty() &&
                (!TargetName->text().isEmpty() || Action->currentIndex() == DeleteAction);
   for (const QLineEdit* edit : m_fieldEdits) ready = ready && !edit->text().isEmpty();
-  Button7->setEnabled(ready);
+  // The job line of the file holds the source and the target between single blanks and the name after
+  // the first "@": what it cannot carry is refused, and the line beside the buttons says why.
+  QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, SettingName->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Zdroj"), StoredValue::TimerSource, SourceName->text());
+  // A delete job stores a target of blanks only as no target, which it does not need.
+  const bool noTarget = trimBlanks(toCp(TargetName->text())).empty();
+  if (refusal.isEmpty() && !(noTarget && Action->currentIndex() == DeleteAction))
+    refusal = saveRefusal(QStringLiteral("Cíl"), StoredValue::TimerTarget, TargetName->text());
+  Refusal->setMessage(refusal);
+  Button7->setEnabled(ready && refusal.isEmpty());
 }
 
 void TAddTimerCfgItemForm::ResetSchedule() {

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace orv {
 
+class RefusalLine;
 class TTimerCommandForm;
 class UiPrompts;
 
@@ -77,6 +78,7 @@ public:
   QPushButton* SetTimeBtn = nullptr;  // "Upravit"
   QPushButton* Button7 = nullptr;     // "Zavřít"
   QPushButton* Button6 = nullptr;     // "Storno"
+  RefusalLine* Refusal = nullptr;     // why "Zavřít" is disabled: a value the file cannot carry
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

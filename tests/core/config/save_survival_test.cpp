@@ -271,8 +271,9 @@ TEST(SurvivesSave, NamesTheRuleThatBreaksTheValue) {
 
 // Whatever the reader took from a file survives the next save: loaded values are never refused.
 TEST(SurvivesSave, EveryValueReadFromAFileSurvives) {
-  for (const char* fixture : {"reader_example.cfg", "reader_tangled.cfg", "roundtrip_hand_edited.cfg",
-                              "canonical_example.cfg", "gui_lists.cfg", "cli_dump_all_kinds.cfg"}) {
+  for (const char* fixture :
+       {"reader_example.cfg", "reader_tangled.cfg", "roundtrip_hand_edited.cfg", "canonical_example.cfg",
+        "gui_lists.cfg", "gui_odd_values.cfg", "cli_dump_all_kinds.cfg"}) {
     SCOPED_TRACE(fixture);
     TCfgModel model;
     readConfigContent(test::readBytes(test::dataFile(fixture)), model);

@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/save_refusal.h"
 #include "app/spin_edit.h"
 #include "gui_test_support.h"
 #include "jobs/choosers.h"
@@ -105,6 +106,9 @@ private slots:
   void singlePageLine();
   void rangeLineReadsBackIntoRange();
   void rangesAreStoredAsEntered();
+  void entryTheFileCannotCarryIsRefused_data();
+  void entryTheFileCannotCarryIsRefused();
+  void nameFolderAndMaskTheFileCannotCarryAreRefused();
   void spinFieldsWithoutNumbers();
   void selectingLineLoadsEditor_data();
   void selectingLineLoadsEditor();
@@ -335,16 +339,95 @@ void AddSyncFormTest::rangesAreStoredAsEntered() {
   QCOMPARE(d.line(0), QStringLiteral("Rozsah : 500..100   "));
   QCOMPARE(d->FromPage->text(), QStringLiteral("500"));
   QCOMPARE(d->ToPage->text(), QStringLiteral("100"));
-  addRange(d, 5, 1200, QStringLiteral("m.pg"));
-  QCOMPARE(d.line(1), QStringLiteral("Rozsah : 5..1200    m.pg"));
-  // A labelled text of 20 characters or more is not padded: the mask follows it directly.
-  addRange(d, 1000000, 2000000, QStringLiteral("m.pg"));
-  QCOMPARE(d.line(2), QStringLiteral("Rozsah : 1000000..2000000m.pg"));
-  // Read back in fixed columns: three characters on each side of "..", the mask after column 20.
-  QCOMPARE(d->FromPage->text(), QStringLiteral("0"));
-  QCOMPARE(d->ToPage->text(), QStringLiteral("200"));
-  QCOMPARE(d->MaskName->text(), QStringLiteral("00000m.pg"));
-  QCOMPARE(d.lines().size(), 3);
+  addRange(d, 100, 99999, QStringLiteral("m.pg"));
+  QCOMPARE(d.line(1), QStringLiteral("Rozsah : 100..99999 m.pg"));
+  // Ranges that the file cannot carry are refused (see entryTheFileCannotCarryIsRefused).
+  QCOMPARE(d.lines().size(), 2);
+}
+
+void AddSyncFormTest::entryTheFileCannotCarryIsRefused_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<QString>("message");
+  const QString threeDigits = QStringLiteral("Stránky: rozsah musí začínat trojmístným číslem.");
+  // The file reads a range's first number from its first three characters.
+  QTest::newRow("range from 5") << 5 << 1200 << "" << threeDigits;
+  QTest::newRow("range from 50") << 50 << 120 << "" << threeDigits;
+  QTest::newRow("range from 1000") << 1000 << 2000 << "" << threeDigits;
+  // The list keeps the labelled pages in a column of 20 characters.
+  QTest::newRow("range to 1000000") << 100 << 1000000 << ""
+                                    << "Stránky: rozsah smí mít nejvýše 10 znaků.";
+  QTest::newRow("mask with a semicolon") << 100 << 199 << "*.pg;x"
+                                         << "Maska nesmí obsahovat středník.";
+}
+
+void AddSyncFormTest::entryTheFileCannotCarryIsRefused() {
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(QString, mask);
+  QFETCH(QString, message);
+  Tree tree;
+  Dialog d(tree.path(QStringLiteral("Data")), {QStringLiteral("Stránka: 150        ")});
+  QVERIFY(d.acceptEnabled());
+  click(d->AddPagesBtn);
+  click(d->RangePages);
+  typeInto(d->FromPage, QString::number(from));
+  typeInto(d->ToPage, QString::number(to));
+  typeInto(d->MaskName, mask);
+  QVERIFY(!d->UpDateBtn->isEnabled());
+  QCOMPARE(shownRefusal(d.form.get()), message);
+  // Only a refused mask keeps "Zavřít" disabled: the range is scratch until it is put into the line.
+  QCOMPARE(d.acceptEnabled(), mask.isEmpty());
+  click(d->UpDateBtn);
+  QCOMPARE(d.line(1), Placeholder);
+
+  // Put right, the entry goes in.
+  typeInto(d->FromPage, QStringLiteral("100"));
+  typeInto(d->ToPage, QStringLiteral("199"));
+  typeInto(d->MaskName, QString());
+  QCOMPARE(shownRefusal(d.form.get()), QString());
+  QVERIFY(d->UpDateBtn->isEnabled());
+  click(d->UpDateBtn);
+  QCOMPARE(d.line(1), QStringLiteral("Rozsah : 100..199   "));
+  QVERIFY(d.acceptEnabled());
+}
+
+void AddSyncFormTest::nameFolderAndMaskTheFileCannotCarryAreRefused() {
+  Tree tree;
+  Dialog d(tree.path(QStringLiteral("Data")), {QStringLiteral("Stránka: 150        ")});
+  QVERIFY(d.acceptEnabled());
+  typeInto(d->SettingName, QStringLiteral("Zprávy;ráno"));
+  QVERIFY(!d.acceptEnabled());
+  QCOMPARE(shownRefusal(d.form.get()), QStringLiteral("Název nesmí obsahovat středník."));
+  d->SettingName->setCursorPosition(7);
+  QTest::keyClick(d->SettingName, Qt::Key_Backspace);
+  QCOMPARE(shownRefusal(d.form.get()), QString());
+  QVERIFY(d.acceptEnabled());
+
+  // A chosen folder whose path the file would cut.
+  QDir().mkpath(tree.path(QStringLiteral("a;b")));
+  d.prompts.folderAnswers << tree.path(QStringLiteral("a;b"));
+  click(d->Button1);
+  QCOMPARE(d->FolderName->text(), lowerAsciiPath(tree.path(QStringLiteral("a;b"))));
+  QVERIFY(!d.acceptEnabled());
+  QCOMPARE(shownRefusal(d.form.get()), QStringLiteral("Adresář nesmí obsahovat středník."));
+  d.prompts.folderAnswers << tree.path(QStringLiteral("Data"));
+  click(d->Button1);
+  QVERIFY(d.acceptEnabled());
+
+  // A chosen page file likewise; the entry cannot be updated with it.
+  QFile file(tree.path(QStringLiteral("Data/x;y.pg")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  clickRow(d->PagesList, 0);
+  d.prompts.fileAnswers << tree.path(QStringLiteral("Data/x;y.pg"));
+  click(d->Button2);
+  QVERIFY(!d->UpDateBtn->isEnabled());
+  QVERIFY(!d.acceptEnabled());
+  QCOMPARE(shownRefusal(d.form.get()), QStringLiteral("Maska nesmí obsahovat středník."));
+  click(d->UpDateBtn);
+  QCOMPARE(d.line(0), QStringLiteral("Stránka: 150        "));
 }
 
 void AddSyncFormTest::spinFieldsWithoutNumbers() {
@@ -356,11 +439,14 @@ void AddSyncFormTest::spinFieldsWithoutNumbers() {
   click(d->UpDateBtn);
   QCOMPARE(d.line(0), QStringLiteral("Stránka: 100        "));
 
+  // Emptied range fields count as 0, and the file drops a range "0..0": it is refused.
   click(d->RangePages);
   typeInto(d->FromPage, QString());
   typeInto(d->ToPage, QString());
+  QVERIFY(!d->UpDateBtn->isEnabled());
+  QCOMPARE(d->Refusal->text(), QStringLiteral("Stránky: rozsah musí začínat trojmístným číslem."));
   click(d->UpDateBtn);
-  QCOMPARE(d.line(0), QStringLiteral("Rozsah : 0..0       "));
+  QCOMPARE(d.line(0), QStringLiteral("Stránka: 100        "));
 }
 
 void AddSyncFormTest::selectingLineLoadsEditor_data() {

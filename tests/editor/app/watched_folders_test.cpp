@@ -31,7 +31,7 @@ using orv::test::crlf;
 namespace {
 
 // Two watched folders; their paths are folders of the workspace, so that the dialog can accept them.
-std::string twoFolders(const Workspace& ws) {
+std::string twoFolders(const Workspace& ws, const std::string& sportPages = "PAGES=300 MASK=p300.pg") {
   const std::string news = ws.file("Zpravy");
   const std::string sport = ws.file("sport");
   return crlf({"[SYNC_START]",
@@ -43,7 +43,7 @@ std::string twoFolders(const Workspace& ws) {
                "",
                "[FOLDER]    @Sport",
                "WORKING DIR=" + sport,
-               "PAGES=300 MASK=p300.pg",
+               sportPages,
                "[END]",
                "",
                "[MAIN]",
@@ -66,14 +66,14 @@ struct Window {
   QueuedPrompts* prompts = nullptr;
   std::unique_ptr<TOrvCfgMainForm> form;
 
-  explicit Window(bool withFolders = true) {
+  explicit Window(bool withFolders = true, const std::string& sportPages = "PAGES=300 MASK=p300.pg") {
     QDir(ws.path()).mkpath(QStringLiteral("Zpravy"));
     QDir(ws.path()).mkpath(QStringLiteral("sport"));
     QDir(ws.path()).mkpath(QStringLiteral("Nové/Stránky"));
     ws.write("Nové/Stránky/P100.PG", "x");
     ws.write("m.pg", "x");  // masks relative to the current directory
     ws.write("spaced mask.pg", "x");
-    ws.write("orv.cfg", withFolders ? twoFolders(ws) : crlf({"[SYNC_START]", "[SYNC_END]"}));
+    ws.write("orv.cfg", withFolders ? twoFolders(ws, sportPages) : crlf({"[SYNC_START]", "[SYNC_END]"}));
     auto queued = std::make_unique<QueuedPrompts>();
     prompts = queued.get();
     form = std::make_unique<TOrvCfgMainForm>(ws.executableDir(), std::vector<std::string>{"/c" + ws.file("orv.cfg")},
@@ -124,7 +124,7 @@ private slots:
   void loadedRows();
   void addCancelledAddsNothing();
   void addStoresFolderAtEnd();
-  void storeCutsLinesAtColumnTwenty();
+  void longPagesTextFromTheFileComesBackWhole();
   void modifyLoadsRowIntoDialog();
   void modifyCancelledChangesNothing();
   void removeAsksFirst_data();
@@ -223,20 +223,28 @@ void WatchedFoldersTest::addStoresFolderAtEnd() {
   QCOMPARE(w.entries()->header()->sectionSize(1), entryMetrics.horizontalAdvance(mask + QStringLiteral("WW")));
 }
 
-void WatchedFoldersTest::storeCutsLinesAtColumnTwenty() {
-  // A labelled text of 20 characters or more runs into the mask column; the store step reads the
-  // line in its fixed columns all the same.
-  Window w;
+void WatchedFoldersTest::longPagesTextFromTheFileComesBackWhole() {
+  // The file may hold a range whose labelled text fills the 20 characters of the dialog's pages column;
+  // the dialog shows it running into the mask, and hands both back whole.
+  Window w(true, "PAGES=100..1000000 MASK=m.pg");
   QVERIFY(w.show());
-  QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    typeInto(d->FolderName, w.dir("sport"));
-    addEntry(d, 1000000, 2000000, QStringLiteral("m.pg"));
+  const std::vector<TSyncPages> loaded = {{cp("Rozsah : 100..1000000"), "m.pg"}};
+  QCOMPARE(w.model()[1].PageEntries, loaded);
+  clickRow(w.folders(), 1);
+  QVERIFY(runDialog(w.page()->ModifyPagesBtn, [&](TAddSyncCfgItemForm* d) {
+    QCOMPARE(d->entryLines(), QStringList({QStringLiteral("Rozsah : 100..1000000m.pg")}));
+    QCOMPARE(shownRefusal(d), QString());  // loaded, so never refused
+    clickRow(d->PagesList, 0);
+    QCOMPARE(d->MaskName->text(), QStringLiteral("m.pg"));
+    // A typed entry that long is refused; the spaced mask is trimmed as before.
+    addEntry(d, 100, 1000000, QStringLiteral("m.pg"));
+    QCOMPARE(d->entryLines().last(), QStringLiteral("Nová položka"));
     addEntry(d, 200, -1, QStringLiteral("  spaced mask.pg  "));
+    QVERIFY(d->Button7->isEnabled());
     click(d->Button7);
   }));
-  const std::vector<TSyncPages> expected = {{cp("Rozsah : 1000000..20"), "00000m.pg"},
-                                            {cp("Stránka: 200"), "spaced mask.pg"}};
-  QCOMPARE(w.model().back().PageEntries, expected);
+  const std::vector<TSyncPages> expected = {loaded[0], {cp("Stránka: 200"), "spaced mask.pg"}};
+  QCOMPARE(w.model()[1].PageEntries, expected);
 }
 
 void WatchedFoldersTest::modifyLoadsRowIntoDialog() {

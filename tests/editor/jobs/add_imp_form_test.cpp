@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "gui_test_support.h"
+#include "jobs/choosers.h"
 #include "test_support.h"
 
 using namespace orv;
@@ -27,7 +28,7 @@ class Tree {
 public:
   Tree() {
     QDir root(m_dir.path());
-    for (const char* folder : {"src", "dst", "pages", "dirmask/only.pg", "Česká složka"})
+    for (const char* folder : {"src", "dst", "pages", "dirmask/only.pg", "Česká složka", "a;b", "with blank @x"})
       root.mkpath(QString::fromUtf8(folder));
     for (const char* file : {"file.txt", "pages/a.pg", "pages/b.pg"}) {
       QFile f(root.filePath(QString::fromLatin1(file)));
@@ -76,6 +77,9 @@ private slots:
   void folderChoosers();
   void pageFileChooser();
   void chosenFoldersEnableAccept();
+  void valueTheFileCannotCarryIsRefused_data();
+  void valueTheFileCannotCarryIsRefused();
+  void chosenFolderTheFileCannotCarryIsRefused();
   void loadAndTextsAsTyped();
   void screenshot();
 };
@@ -432,6 +436,78 @@ void AddImpFormTest::chosenFoldersEnableAccept() {
   QVERIFY(!d.button("Button7")->isEnabled());
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
   QCOMPARE(d.edit("MaskName")->text(), QStringLiteral("pages/a.pg"));
+  QVERIFY(d.button("Button7")->isEnabled());
+}
+
+void AddImpFormTest::valueTheFileCannotCarryIsRefused_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");  // "<dir>" is the tree's root
+  QTest::addColumn<QString>("removed");  // the character that the user then removes, from the end
+  QTest::addColumn<QString>("message");
+  // The folders exist: the file alone refuses them.
+  QTest::newRow("name with a semicolon") << "SettingName"
+                                         << "Sport;" << ";"
+                                         << "Název nesmí obsahovat středník.";
+  QTest::newRow("source with a semicolon") << "SourceName"
+                                           << "<dir>/a;b" << ";b"
+                                           << "Zdroj nesmí obsahovat středník.";
+  QTest::newRow("target with a blank before an at sign") << "TargetName"
+                                                         << "<dir>/with blank @x" << " @x"
+                                                         << "Cíl: před zavináčem nesmí stát mezera.";
+  QTest::newRow("mask with a semicolon") << "MaskName"
+                                         << "<dir>/pages/a;.pg" << ";.pg"
+                                         << "Maska nesmí obsahovat středník.";
+}
+
+void AddImpFormTest::valueTheFileCannotCarryIsRefused() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, removed);
+  QFETCH(QString, message);
+  Tree tree;
+  Dialog d;
+  QVERIFY(d.showActive());
+  typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
+  typeInto(d.edit("SourceName"), tree.resolve(QStringLiteral("<dir>/src")));
+  typeInto(d.edit("TargetName"), tree.resolve(QStringLiteral("<dir>/dst")));
+  QVERIFY(d.button("Button7")->isEnabled());
+
+  QLineEdit* edit = d.edit(field.toLatin1().constData());
+  const QString text = tree.resolve(typed);
+  typeInto(edit, text);
+  QVERIFY(!d.button("Button7")->isEnabled());
+  QCOMPARE(shownRefusal(&d.Form), message);
+  // The character removed with the keys: the refusal goes at once.
+  edit->setCursorPosition(int(text.size() - removed.size() + 1));
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(shownRefusal(&d.Form), QString());
+  // A source or target now names a folder that does not exist: disabled, but without a refusal.
+  if (field == QLatin1String("SettingName") || field == QLatin1String("MaskName")) {
+    QVERIFY(d.button("Button7")->isEnabled());
+  } else {
+    QVERIFY(!d.button("Button7")->isEnabled());
+    typeInto(edit, tree.resolve(QStringLiteral("<dir>/src")));
+    QVERIFY(d.button("Button7")->isEnabled());
+  }
+}
+
+void AddImpFormTest::chosenFolderTheFileCannotCarryIsRefused() {
+  Tree tree;
+  Dialog d;
+  QVERIFY(d.showActive());
+  typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
+  typeInto(d.edit("TargetName"), tree.resolve(QStringLiteral("<dir>/dst")));
+  d.Prompts.folderAnswers = {tree.resolve(QStringLiteral("<dir>/a;b"))};
+  QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
+  QCOMPARE(d.edit("SourceName")->text(), lowerAsciiPath(tree.resolve(QStringLiteral("<dir>/a;b"))));
+  QVERIFY(!d.button("Button7")->isEnabled());
+  QCOMPARE(shownRefusal(&d.Form), QStringLiteral("Zdroj nesmí obsahovat středník."));
+  d.Prompts.fileAnswers = {tree.resolve(QStringLiteral("<dir>/pages/a.pg"))};
+  QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
+  QCOMPARE(shownRefusal(&d.Form), QStringLiteral("Zdroj nesmí obsahovat středník."));
+  d.Prompts.folderAnswers = {tree.resolve(QStringLiteral("<dir>/src"))};
+  QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
+  QCOMPARE(shownRefusal(&d.Form), QString());
   QVERIFY(d.button("Button7")->isEnabled());
 }
 

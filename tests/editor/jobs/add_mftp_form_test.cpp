@@ -44,6 +44,8 @@ private slots:
   void startValues();
   void tabOrderAndAccelerators();
   void nameDecidesAcceptance();
+  void nameTheFileCannotCarryIsRefused_data();
+  void nameTheFileCannotCarryIsRefused();
   void typedValuesBroughtIntoRange_data();
   void typedValuesBroughtIntoRange();
   void arrowsStopAtBounds_data();
@@ -161,6 +163,32 @@ void AddMftpFormTest::nameDecidesAcceptance() {
   typeInto(d.name(), QString());
   typeInto(d.page(), QStringLiteral("250"));
   QVERIFY(!d.accept()->isEnabled());
+}
+
+void AddMftpFormTest::nameTheFileCannotCarryIsRefused_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("semicolon") << "Titulky;"
+                             << "Název nesmí obsahovat středník.";
+  QTest::newRow("a letter outside the code page") << QStringLiteral("Titulky€ℵ")
+                                                  << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
+  QTest::newRow("1000 characters") << QString(1000, QLatin1Char('t')) << "Název smí mít nejvýše 999 znaků.";
+}
+
+void AddMftpFormTest::nameTheFileCannotCarryIsRefused() {
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+  Dialog d;
+  QVERIFY(d.showActive());
+  QCOMPARE(shownRefusal(&d.Form), QString());
+  typeInto(d.name(), typed);
+  QVERIFY(!d.accept()->isEnabled());
+  QCOMPARE(shownRefusal(&d.Form), message);
+  // The last character removed: the name can be stored (the euro sign is in the code page).
+  d.name()->end(false);
+  QTest::keyClick(d.name(), Qt::Key_Backspace);
+  QCOMPARE(shownRefusal(&d.Form), QString());
+  QVERIFY(d.accept()->isEnabled());
 }
 
 void AddMftpFormTest::typedValuesBroughtIntoRange_data() {

@@ -128,6 +128,9 @@ private slots:
   void renameWithSlowClick();
   void renameByEditCall();
   void doubleClickNeverRenames_data();
+  void renameRefusesWhatTheFileCannotCarry_data();
+  void renameRefusesWhatTheFileCannotCarry();
+  void loadedRowsOpenWithoutRefusal();
   void doubleClickNeverRenames();
   void pageViewClickShowsEntries();
 };
@@ -568,6 +571,86 @@ void ListViewTest::doubleClickNeverRenames() {
   QTest::keyClick(nameEditor(view, 1), Qt::Key_Escape);
   QTRY_VERIFY(!nameEditor(view, 1));
   QCOMPARE(rowTexts(view, 1), before);
+}
+
+void ListViewTest::renameRefusesWhatTheFileCannotCarry_data() {
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  for (const char* list : {"TimerItemsView", "ImportItemsView", "MFTPItemsView", "PageView"})
+    QTest::newRow(list) << list << QStringLiteral("Job;one") << QStringLiteral("Název nesmí obsahovat středník.");
+  QTest::newRow("a letter outside the code page") << "TimerItemsView" << QStringLiteral("Úloha ℵ")
+                                                  << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
+}
+
+void ListViewTest::renameRefusesWhatTheFileCannotCarry() {
+  QFETCH(QString, list);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QTreeView* view = listOf(*form, list.toLatin1().constData());
+  showPageOf(*form, view);
+  const QStringList before = rowTexts(view, 1);
+
+  BoxAnswerer boxes(QMessageBox::Ok);
+  clickRow(view, 1);
+  QTRY_COMPARE(selectedRow(view), 1);
+  clickRow(view, 1);
+  QTRY_VERIFY(nameEditor(view, 1));
+  nameEditor(view, 1)->selectAll();
+  typeAtCursor(nameEditor(view, 1), typed);
+  QTest::keyClick(nameEditor(view, 1), Qt::Key_Return);
+  QVERIFY(boxes.waitForCount(1));
+  QTRY_VERIFY(!nameEditor(view, 1));
+  QCOMPARE(boxes.seen().size(), 1);
+  QCOMPARE(boxes.seen()[0].Title, CaptionWarning);
+  QCOMPARE(boxes.seen()[0].Icon, QMessageBox::Warning);
+  QCOMPARE(boxes.seen()[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(boxes.seen()[0].Text, message);
+  // The old name stays, in the list and in what is saved.
+  QCOMPARE(rowTexts(view, 1), before);
+
+  // A name the file carries is taken, a blank at its end included.
+  view->edit(view->model()->index(1, 0));
+  QTRY_VERIFY(nameEditor(view, 1));
+  nameEditor(view, 1)->selectAll();
+  typeAtCursor(nameEditor(view, 1), QStringLiteral("Job@one "));
+  QTest::keyClick(nameEditor(view, 1), Qt::Key_Return);
+  QTRY_VERIFY(!nameEditor(view, 1));
+  QCOMPARE(rowTexts(view, 1).first(), QStringLiteral("Job@one "));
+  QTest::qWait(20);
+  QCOMPARE(boxes.seen().size(), 1);
+}
+
+void ListViewTest::loadedRowsOpenWithoutRefusal() {
+  // What the reader took from a file, odd as it may be, is never refused for being loaded.
+  Workspace ws;
+  ws.copyData("gui_odd_values.cfg");
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  int opened = 0;
+  for (const ListNames& names : {TimerNames, ImportNames, MftpNames, FolderNames}) {
+    QTreeView* view = listOf(*form, names.List);
+    showPageOf(*form, view);
+    QVERIFY(view->model()->rowCount() > 0);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      clickRow(view, row);
+      QString refusal = QStringLiteral("<not shown>");
+      WhenShown<QDialog> dialog(Once, [&](QDialog* d) {
+        refusal = shownRefusal(d);
+        d->reject();
+      });
+      QTest::mouseClick(child<QPushButton>(*form, names.Modify), Qt::LeftButton);
+      QVERIFY(dialog.waitForCount(1));
+      QVERIFY(activate(form.get()));
+      QVERIFY2(refusal.isEmpty(), qPrintable(QStringLiteral("%1 row %2: %3").arg(names.List).arg(row).arg(refusal)));
+      ++opened;
+    }
+  }
+  QCOMPARE(opened, 5);
 }
 
 void ListViewTest::pageViewClickShowsEntries() {

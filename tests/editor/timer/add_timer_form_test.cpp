@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "app/save_refusal.h"
 #include "app/spin_edit.h"
 #include "gui_test_support.h"
 #include "test_support.h"
@@ -77,6 +78,9 @@ private slots:
   void tabOrderAndLabelAccelerators();
   void newJobShowsKdykolivCopyAndZavritNeedsTheFields();
   void deleteNeedsNoTarget();
+  void valueTheFileCannotCarryIsRefused_data();
+  void valueTheFileCannotCarryIsRefused();
+  void chosenPathTheFileCannotCarryIsRefused();
   void upravitBeforeAnyFieldFocusEditsTheMinutes();
   void eachFieldFocusGivesItsBoundsAndRepeatRule_data();
   void eachFieldFocusGivesItsBoundsAndRepeatRule();
@@ -214,8 +218,13 @@ void AddTimerFormTest::newJobShowsKdykolivCopyAndZavritNeedsTheFields() {
   QVERIFY(d.Button7->isEnabled());
   typeInto(d.SourceName, QString());
   QVERIFY(!d.Button7->isEnabled());
+  // A source of blanks only is no path the job line can carry: refused, and the line says why.
   typeInto(d.SourceName, QStringLiteral("  "));
+  QVERIFY(!d.Button7->isEnabled());
+  QCOMPARE(d.Refusal->text(), QStringLiteral("Zdroj nesmí obsahovat jen mezery."));
+  typeInto(d.SourceName, QStringLiteral("/srv/a"));
   QVERIFY(d.Button7->isEnabled());
+  QCOMPARE(d.Refusal->text(), QString());
   // An empty field edit keeps it disabled (only a loaded row could leave one empty).
   d.Day->setText(QString());
   QVERIFY(!d.Button7->isEnabled());
@@ -236,6 +245,91 @@ void AddTimerFormTest::deleteNeedsNoTarget() {
   QVERIFY(d.Button7->isEnabled());
   QTest::keyClick(d.Action, Qt::Key_Up);
   QCOMPARE(d.Action->currentText(), QStringLiteral("Zkopírovat"));
+  QVERIFY(!d.Button7->isEnabled());
+  // A target of blanks only is stored as none: enough for a delete job, refused for a copy.
+  typeInto(d.TargetName, QStringLiteral("  "));
+  QVERIFY(!d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), QStringLiteral("Cíl nesmí obsahovat jen mezery."));
+  d.Action->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(d.Action, Qt::Key_Down);
+  QVERIFY(d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), QString());
+}
+
+void AddTimerFormTest::valueTheFileCannotCarryIsRefused_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("at");  // the character that the user then removes
+  QTest::addColumn<QString>("message");
+  const QString pathMessage = QStringLiteral(" nesmí obsahovat mezeru, středník ani zavináč.");
+  QTest::newRow("name with a semicolon") << "SettingName"
+                                         << "Job;one" << 3 << "Název nesmí obsahovat středník.";
+  QTest::newRow("source with a blank") << "SourceName"
+                                       << "/data/my pages/p100.pg" << 8 << QStringLiteral("Zdroj") + pathMessage;
+  QTest::newRow("source with a semicolon") << "SourceName"
+                                           << "/data/a;b" << 7 << QStringLiteral("Zdroj") + pathMessage;
+  QTest::newRow("source with an at sign") << "SourceName"
+                                          << "/data/a@b" << 7 << QStringLiteral("Zdroj") + pathMessage;
+  QTest::newRow("source ending in a blank") << "SourceName"
+                                            << "/data/a " << 7 << QStringLiteral("Zdroj") + pathMessage;
+  QTest::newRow("target with a blank") << "TargetName"
+                                       << "/srv/b c" << 6 << QStringLiteral("Cíl") + pathMessage;
+  QTest::newRow("target starting with a blank") << "TargetName"
+                                                << " /srv/b" << 0 << QStringLiteral("Cíl") + pathMessage;
+  QTest::newRow("name with a letter outside the code page")
+      << "SettingName" << QStringLiteral("Job 漢") << 4 << QStringLiteral("Název nesmí obsahovat znak „漢“.");
+  QTest::newRow("name too long") << "SettingName" << QString(1000, QLatin1Char('n')) << 999
+                                 << "Název smí mít nejvýše 999 znaků.";
+}
+
+void AddTimerFormTest::valueTheFileCannotCarryIsRefused() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(int, at);
+  QFETCH(QString, message);
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  typeInto(d.SettingName, QStringLiteral("Archiv"));
+  typeInto(d.SourceName, QStringLiteral("/srv/a"));
+  typeInto(d.TargetName, QStringLiteral("/srv/b"));
+  QVERIFY(d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), QString());
+
+  auto* edit = d.findChild<QLineEdit*>(field);
+  typeInto(edit, typed);
+  QVERIFY(!d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), message);
+  // Enter does not accept past the disabled "Zavřít".
+  press(&d, Qt::Key_Return);
+  QVERIFY(d.isVisible());
+  // Removing the character takes the refusal back at once.
+  edit->setCursorPosition(at + 1);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(edit->text(), QString(typed).remove(at, 1));
+  QCOMPARE(shownRefusal(&d), QString());
+  QVERIFY(d.Button7->isEnabled());
+}
+
+void AddTimerFormTest::chosenPathTheFileCannotCarryIsRefused() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  typeInto(d.SettingName, QStringLiteral("Archiv"));
+  typeInto(d.TargetName, QStringLiteral("/srv/b"));
+  // The chooser's path lands in the field whole, blank and all, and is refused there.
+  s.prompts.fileAnswers = {QStringLiteral("/Data/My Pages/P100.PG")};
+  QTest::mouseClick(d.Button1, Qt::LeftButton);
+  QCOMPARE(d.SourceName->text(), QStringLiteral("/data/my pages/p100.pg"));
+  QVERIFY(!d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), QStringLiteral("Zdroj nesmí obsahovat mezeru, středník ani zavináč."));
+  s.prompts.fileAnswers = {QStringLiteral("/Data/Pages/P100.PG")};
+  QTest::mouseClick(d.Button1, Qt::LeftButton);
+  QVERIFY(d.Button7->isEnabled());
+  QCOMPARE(shownRefusal(&d), QString());
+  s.prompts.fileAnswers = {QStringLiteral("/Out/a;b.pg")};
+  QTest::mouseClick(d.Button2, Qt::LeftButton);
+  QCOMPARE(shownRefusal(&d), QStringLiteral("Cíl nesmí obsahovat mezeru, středník ani zavináč."));
   QVERIFY(!d.Button7->isEnabled());
 }
 
