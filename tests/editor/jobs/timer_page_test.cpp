@@ -18,6 +18,7 @@
 #include "app/main_form.h"
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
+#include "config/reader.h"
 #include "gui_test_support.h"
 #include "jobs/list_models.h"
 #include "jobs/list_view.h"
@@ -117,6 +118,7 @@ class TimerPageTest : public QObject {
 private slots:
   void typicalRoadEndsInTheTimerBlock();
   void hourFiveStoresOnlyTheHour();
+  void jobIsRefusedUntilTheFileCanCarryIt();
   void addCancelledLeavesListAndSelection();
   void addedJobIsTheLastRowAndSelected();
   void rowLoadsFromItsScheduleTextAlone();
@@ -166,6 +168,39 @@ void TimerPageTest::typicalRoadEndsInTheTimerBlock() {
   // The other jobs are written as they were read.
   QCOMPARE(block[0], QByteArray("0 2 * * * C /srv/zpravy /srv/archiv    @Archiv"));
   QCOMPARE(block[1], QByteArray::fromStdString(cp("1/5 * * * * D /srv/tmp     @Úklid")));
+}
+
+void TimerPageTest::jobIsRefusedUntilTheFileCanCarryIt() {
+  Watchdog watchdog;
+  Editor editor(configWithTwoJobs());
+  QVERIFY(editor.start());
+  QStringList seen;
+  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
+    // Saved as typed, this job would come back named "Job", copying from "/data/my" to "pages/p100.pg".
+    typeJob(d, QStringLiteral("Job;one"), QStringLiteral("/data/my pages/p100.pg"), QStringLiteral("/srv/Out "));
+    seen << shownRefusal(d);
+    typeInto(d->SettingName, QStringLiteral("Job one "));
+    seen << shownRefusal(d);
+    QVERIFY(!d->Button7->isEnabled());
+    typeInto(d->SourceName, QStringLiteral("/data/my_pages/p100.pg"));
+    seen << shownRefusal(d);
+    QTest::mouseClick(d->Button7, Qt::LeftButton);
+  });
+  QTest::mouseClick(editor.button("AddTimerBtn"), Qt::LeftButton);
+  QVERIFY(user.waitForCount(1));
+  QVERIFY(!watchdog.fired);
+  QCOMPARE(seen, (QStringList{QStringLiteral("Název nesmí obsahovat středník."),
+                              QStringLiteral("Zdroj nesmí obsahovat mezeru, středník ani zavináč."), QString()}));
+  editor.apply();
+  QVERIFY(QTest::qWaitFor([&] { return !editor.form->isVisible(); }, 5000));
+
+  // Read back as the next start reads it: exactly as typed, but for the file's own rules (the blank at
+  // the ends trimmed, the paths in lower case).
+  TCfgModel reread;
+  QVERIFY(LoadConfig(editor.ws.file("orv.cfg"), reread));
+  QCOMPARE(reread.TimerJobs.size(), std::size_t(3));
+  const TTimerCfgItem expected{"Job one", "* * * * *", TTimerAction::Copy, "/data/my_pages/p100.pg", "/srv/out"};
+  QCOMPARE(reread.TimerJobs[2], expected);
 }
 
 void TimerPageTest::hourFiveStoresOnlyTheHour() {
