@@ -441,21 +441,25 @@ void AddImpFormTest::chosenFoldersEnableAccept() {
 
 void AddImpFormTest::valueTheFileCannotCarryIsRefused_data() {
   QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("typed");  // "<dir>" is the tree's root
+  QTest::addColumn<QString>("typed");    // "<dir>" is the tree's root
   QTest::addColumn<QString>("removed");  // the character that the user then removes, from the end
   QTest::addColumn<QString>("message");
   // The folders exist: the file alone refuses them.
   QTest::newRow("name with a semicolon") << "SettingName"
-                                         << "Sport;" << ";"
+                                         << "Sport;"
+                                         << ";"
                                          << "Název nesmí obsahovat středník.";
   QTest::newRow("source with a semicolon") << "SourceName"
-                                           << "<dir>/a;b" << ";b"
+                                           << "<dir>/a;b"
+                                           << ";b"
                                            << "Zdroj nesmí obsahovat středník.";
   QTest::newRow("target with a blank before an at sign") << "TargetName"
-                                                         << "<dir>/with blank @x" << " @x"
+                                                         << "<dir>/with blank @x"
+                                                         << " @x"
                                                          << "Cíl: před zavináčem nesmí stát mezera.";
   QTest::newRow("mask with a semicolon") << "MaskName"
-                                         << "<dir>/pages/a;.pg" << ";.pg"
+                                         << "<dir>/pages/a;.pg"
+                                         << ";.pg"
                                          << "Maska nesmí obsahovat středník.";
 }
 

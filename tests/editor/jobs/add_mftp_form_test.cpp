@@ -170,8 +170,8 @@ void AddMftpFormTest::nameTheFileCannotCarryIsRefused_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("semicolon") << "Titulky;"
                              << "Název nesmí obsahovat středník.";
-  QTest::newRow("a letter outside the code page") << QStringLiteral("Titulky€ℵ")
-                                                  << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
+  QTest::newRow("a letter outside the code page")
+      << QStringLiteral("Titulky€ℵ") << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
   QTest::newRow("1000 characters") << QString(1000, QLatin1Char('t')) << "Název smí mít nejvýše 999 znaků.";
 }
 

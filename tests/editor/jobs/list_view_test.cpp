@@ -106,6 +106,30 @@ QLineEdit* nameEditor(QTreeView* list, int row) {
   return qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(row, 0)));
 }
 
+// The editor on gui_lists.cfg with one of its lists on the page shown.
+struct ListOnItsPage {
+  Workspace ws;
+  std::unique_ptr<TOrvCfgMainForm> form;
+  QTreeView* view = nullptr;
+
+  explicit ListOnItsPage(const QString& list) {
+    ws.copyData("gui_lists.cfg");
+    form = startEditor(ws);
+    if (!form) return;
+    view = listOf(*form, list.toLatin1().constData());
+    showPageOf(*form, view);
+  }
+  bool ready() const { return view != nullptr; }
+};
+
+// Selects the row with a click and clicks its name again, slowly: the rename box opens.
+[[nodiscard]] bool startRenameWithSlowClick(QTreeView* view, int row) {
+  clickRow(view, row);
+  if (!QTest::qWaitFor([&] { return selectedRow(view) == row; }) || nameEditor(view, row)) return false;
+  clickRow(view, row);
+  return QTest::qWaitFor([&] { return nameEditor(view, row) != nullptr; });
+}
+
 }  // namespace
 
 class ListViewTest : public QObject {
@@ -128,10 +152,10 @@ private slots:
   void renameWithSlowClick();
   void renameByEditCall();
   void doubleClickNeverRenames_data();
+  void doubleClickNeverRenames();
   void renameRefusesWhatTheFileCannotCarry_data();
   void renameRefusesWhatTheFileCannotCarry();
   void loadedRowsOpenWithoutRefusal();
-  void doubleClickNeverRenames();
   void pageViewClickShowsEntries();
 };
 
@@ -460,20 +484,13 @@ void ListViewTest::renameWithSlowClick_data() {
 
 void ListViewTest::renameWithSlowClick() {
   QFETCH(QString, list);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = startEditor(ws);
-  QVERIFY(form);
-  QTreeView* view = listOf(*form, list.toLatin1().constData());
-  showPageOf(*form, view);
+  ListOnItsPage page(list);
+  QVERIFY(page.ready());
+  QTreeView* view = page.view;
   const QStringList before = rowTexts(view, 1);
   const QList<int> widths = columnWidths(view);
 
-  clickRow(view, 1);
-  QTRY_COMPARE(selectedRow(view), 1);
-  QVERIFY(!nameEditor(view, 1));
-  clickRow(view, 1);  // a second, slow click on the selected row's name
-  QTRY_VERIFY(nameEditor(view, 1));
+  QVERIFY(startRenameWithSlowClick(view, 1));
   QLineEdit* editor = nameEditor(view, 1);
   QCOMPARE(editor->text(), before.first());
   editor->selectAll();
@@ -537,12 +554,9 @@ void ListViewTest::doubleClickNeverRenames_data() { renameWithSlowClick_data(); 
 
 void ListViewTest::doubleClickNeverRenames() {
   QFETCH(QString, list);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = startEditor(ws);
-  QVERIFY(form);
-  QTreeView* view = listOf(*form, list.toLatin1().constData());
-  showPageOf(*form, view);
+  ListOnItsPage page(list);
+  QVERIFY(page.ready());
+  QTreeView* view = page.view;
   const QStringList before = rowTexts(view, 1);
 
   // The row is selected first; the double-click then lands on a selected name.
@@ -566,8 +580,7 @@ void ListViewTest::doubleClickNeverRenames() {
   QCOMPARE(rowTexts(view, 1), before);
 
   // A second, slow click still renames.
-  clickRow(view, 1);
-  QTRY_VERIFY(nameEditor(view, 1));
+  QVERIFY(startRenameWithSlowClick(view, 1));
   QTest::keyClick(nameEditor(view, 1), Qt::Key_Escape);
   QTRY_VERIFY(!nameEditor(view, 1));
   QCOMPARE(rowTexts(view, 1), before);
@@ -579,27 +592,21 @@ void ListViewTest::renameRefusesWhatTheFileCannotCarry_data() {
   QTest::addColumn<QString>("message");
   for (const char* list : {"TimerItemsView", "ImportItemsView", "MFTPItemsView", "PageView"})
     QTest::newRow(list) << list << QStringLiteral("Job;one") << QStringLiteral("Název nesmí obsahovat středník.");
-  QTest::newRow("a letter outside the code page") << "TimerItemsView" << QStringLiteral("Úloha ℵ")
-                                                  << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
+  QTest::newRow("a letter outside the code page")
+      << "TimerItemsView" << QStringLiteral("Úloha ℵ") << QStringLiteral("Název nesmí obsahovat znak „ℵ“.");
 }
 
 void ListViewTest::renameRefusesWhatTheFileCannotCarry() {
   QFETCH(QString, list);
   QFETCH(QString, typed);
   QFETCH(QString, message);
-  Workspace ws;
-  ws.copyData("gui_lists.cfg");
-  auto form = startEditor(ws);
-  QVERIFY(form);
-  QTreeView* view = listOf(*form, list.toLatin1().constData());
-  showPageOf(*form, view);
+  ListOnItsPage page(list);
+  QVERIFY(page.ready());
+  QTreeView* view = page.view;
   const QStringList before = rowTexts(view, 1);
 
   BoxAnswerer boxes(QMessageBox::Ok);
-  clickRow(view, 1);
-  QTRY_COMPARE(selectedRow(view), 1);
-  clickRow(view, 1);
-  QTRY_VERIFY(nameEditor(view, 1));
+  QVERIFY(startRenameWithSlowClick(view, 1));
   nameEditor(view, 1)->selectAll();
   typeAtCursor(nameEditor(view, 1), typed);
   QTest::keyClick(nameEditor(view, 1), Qt::Key_Return);
