@@ -59,7 +59,8 @@ TOrvCfgMainForm::~TOrvCfgMainForm() {
 
 void TOrvCfgMainForm::buildWindow() {
   useDesignFont(this);
-  PageControl1 = new QTabWidget(this);
+  m_pages = std::make_unique<QTabWidget>(this);
+  PageControl1 = m_pages.get();
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   // All nine page captions stay in view; the window grows to hold them where the fonts need it.
   PageControl1->setUsesScrollButtons(false);

@@ -72,6 +72,8 @@ private:
   void loadStatusViews();
 
   std::unique_ptr<UiPrompts> m_prompts;
+  // The configuration being edited. The list views point into its lists and write into them (a rename box
+  // that closes commits its text), so it must outlive every view: see m_pages.
   TCfgModel m_model;
   std::string m_configPath;
   bool m_editable = false;
@@ -82,6 +84,11 @@ private:
   ImportListModel* m_importJobs = nullptr;
   MftpListModel* m_mftpJobs = nullptr;
   TWatchedFolders* m_watchedFolders = nullptr;
+  // PageControl1 with every page and list view on it. Members are destroyed in reverse order, so this one
+  // goes first, while the rows the views show still exist; left to QWidget, the views would go only after
+  // every member, m_model included, and a window destroyed while visible with a rename box open would
+  // commit the box into freed rows.
+  std::unique_ptr<QTabWidget> m_pages;
 };
 
 }  // namespace orv
