@@ -59,6 +59,7 @@ TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(pare
   ErrorLogLimitSpin->setValue(0);
   ErrorLogLimitSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   ErrorLogLimitSpin->setKeyboardTracking(false);
+  wheelOnlyWithFocus(ErrorLogLimitSpin);
   DelErrorLogBtn = new QPushButton(QStringLiteral("Vymazat"), this);
   DelErrorLogBtn->setObjectName(QStringLiteral("DelErrorLogBtn"));
   connect(DelErrorLogBtn, &QPushButton::clicked, this, [this] { DelErrorLogBtnClick(); });

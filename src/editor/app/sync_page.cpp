@@ -15,6 +15,7 @@
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
+#include "app/widget_parts.h"
 #include "jobs/list_models.h"
 #include "jobs/list_view.h"
 
@@ -32,6 +33,7 @@ QSpinBox* makeSpin(const char* name, const SpinRange& range, int initial, QWidge
   spin->setValue(initial);
   spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   spin->setKeyboardTracking(false);
+  wheelOnlyWithFocus(spin);
   return spin;
 }
 
@@ -140,6 +142,7 @@ void TSyncPage::buildTimeGroup() {
   LangVer = new QComboBox(GroupBox2);
   LangVer->setObjectName(QStringLiteral("LangVer"));
   LangVer->setEditable(false);
+  wheelOnlyWithFocus(LangVer);
 
   auto* time = new QHBoxLayout;
   time->addWidget(Ck1);

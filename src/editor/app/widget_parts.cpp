@@ -1,9 +1,33 @@
 #include "app/widget_parts.h"
 
+#include <QEvent>
 #include <QFile>
 
 namespace orv {
 
 std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+namespace {
+
+class WheelOnlyWithFocusFilter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
+    // Left to the widgets around the field, which may scroll.
+    event->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
+void wheelOnlyWithFocus(QWidget* field) {
+  // Qt::WheelFocus, the default of spin boxes and drop-down lists, would give the focus first.
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->installEventFilter(new WheelOnlyWithFocusFilter(field));
+}
 
 }  // namespace orv

@@ -55,6 +55,10 @@ inline CloseButtons makeCloseButtons(QDialog* dialog) {
   return buttons;
 }
 
+// The mouse wheel turns the field only while it has the focus, and it never gives the focus: a wheel that
+// scrolls past a settings field must not change a setting.
+void wheelOnlyWithFocus(QWidget* field);
+
 // A path typed or chosen in a dialog, in the file system's own encoding, for the file-system queries.
 std::string fileSystemPath(const QString& path);
 

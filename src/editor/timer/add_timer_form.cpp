@@ -96,6 +96,7 @@ void TAddTimerCfgItemForm::buildForm() {
   Action = new QComboBox(ActionPanel);
   Action->setObjectName(QStringLiteral("Action"));
   Action->setEditable(false);
+  wheelOnlyWithFocus(Action);
   ActionLbl = buddyLabel(QStringLiteral("&Akce"), "ActionLbl", Action, ActionPanel);
   SourceName = named<QLineEdit>("SourceName", ActionPanel);
   SourceName->setMinimumWidth(EditMinimumWidth);

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/main_form.h"
@@ -90,6 +92,8 @@ private slots:
   void networkCheckBox();
   void spinFields_data();
   void spinFields();
+  void wheelTurnsOnlyTheFocusedField_data();
+  void wheelTurnsOnlyTheFocusedField();
   void tabOrderAndAccelerators();
 };
 
@@ -494,6 +498,46 @@ void SyncPageTest::spinFields() {
   QCOMPARE(typeAndLeave(minimum > 0 ? QString::number(minimum - 1) : QStringLiteral("-1")), minimum);
   QCOMPARE(spin->text(), QString::number(minimum));
   QCOMPARE(typeAndLeave(QString::number(minimum + step + 1)), minimum + step + 1);  // any whole number within
+}
+
+void SyncPageTest::wheelTurnsOnlyTheFocusedField_data() {
+  QTest::addColumn<QString>("name");
+  for (const char* name : {"TimerValue", "DelayLoopSpin", "LangVer", "ErrorLogLimitSpin"}) QTest::newRow(name) << name;
+}
+
+void SyncPageTest::wheelTurnsOnlyTheFocusedField() {
+  QFETCH(QString, name);
+  Workspace ws;
+  auto form = startEditor(ws, mainBlock({"TIMER=5000", "LANGUAGE=D", "LOOP DELAY=100", "ERROR LOG LIMIT=100"}), false);
+  QVERIFY(form);
+  auto* field = child<QWidget>(*form, name.toLatin1().constData());
+  for (QWidget* page = field; page; page = page->parentWidget())
+    if (form->PageControl1->indexOf(page) >= 0) form->PageControl1->setCurrentWidget(page);
+  QVERIFY(field->isVisible());
+  const auto shown = [field] {
+    if (auto* list = qobject_cast<QComboBox*>(field)) return list->currentText();
+    return qobject_cast<QSpinBox*>(field)->text();
+  };
+  const auto turnWheel = [field] {
+    const QPoint at = field->rect().center();
+    QWheelEvent up(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field, &up);
+  };
+  const QString before = shown();
+
+  // The mouse passes over the field on its way elsewhere: the setting stays, and the wheel does not take
+  // the focus to the field either.
+  form->Button1->setFocus();
+  turnWheel();
+  QCOMPARE(shown(), before);
+  QVERIFY((field->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+  QVERIFY(!field->hasFocus());
+
+  // In the field, the wheel turns it.
+  field->setFocus();
+  turnWheel();
+  QVERIFY(shown() != before);
 }
 
 void SyncPageTest::tabOrderAndAccelerators() {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/save_refusal.h"
@@ -96,6 +97,7 @@ private slots:
   void zavritAndStornoEndTheDialog_data();
   void zavritAndStornoEndTheDialog();
   void oneFieldEditorForTheDialogsLife();
+  void wheelChangesTheActionOnlyInTheList();
 };
 
 void AddTimerFormTest::formHasTheControlsCaptionsAndLayout() {
@@ -686,6 +688,26 @@ void AddTimerFormTest::oneFieldEditorForTheDialogsLife() {
   }
   QVERIFY(editor.isNull());  // destroyed with the job dialog
   QVERIFY(!watchdog.fired);
+}
+
+void AddTimerFormTest::wheelChangesTheActionOnlyInTheList() {
+  Shown s;
+  QVERIFY(s.ready());
+  TAddTimerCfgItemForm& d = s.dialog;
+  const auto turnWheel = [&] {
+    const QPoint at = d.Action->rect().center();
+    QWheelEvent down(at, d.Action->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d.Action, &down);
+  };
+  // The mouse passing over the list on its way elsewhere does not turn a copy into a delete.
+  d.SettingName->setFocus();
+  turnWheel();
+  QCOMPARE(d.Action->currentText(), QStringLiteral("Zkopírovat"));
+  QVERIFY((d.Action->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+  d.Action->setFocus();
+  turnWheel();
+  QCOMPARE(d.Action->currentText(), QStringLiteral("Vymazat"));
 }
 
 QTEST_MAIN(AddTimerFormTest)
