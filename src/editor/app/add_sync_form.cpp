@@ -101,6 +101,7 @@ void TAddSyncCfgItemForm::buildForm() {
   nameLabel->setObjectName(QStringLiteral("NameLabel"));
   // The accelerator is shown but leads nowhere: the label is its own buddy, and a label takes no focus.
   nameLabel->setBuddy(nameLabel);
+  nameField(SettingName, nameLabel->text());
 
   // Folder.
   FolderName = new QLineEdit(this);
@@ -117,6 +118,7 @@ void TAddSyncCfgItemForm::buildForm() {
   listTitle->setAlignment(Qt::AlignCenter);
   PagesList = new QListWidget(this);
   PagesList->setObjectName(QStringLiteral("PagesList"));
+  nameField(PagesList, listTitle->text());
   PagesList->setSelectionMode(QAbstractItemView::SingleSelection);
   PagesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -148,6 +150,7 @@ void TAddSyncCfgItemForm::buildForm() {
   OnePageValue->setMaxLength(3);
   OnePageValue->setValue(100);
   OnePageValue->setMinimumWidth(digitWidth * 5 + 40);
+  nameField(OnePageValue, OnePage->text());
   FromLabel = boldLabel(QStringLiteral("Od"), Panel2);
   FromLabel->setObjectName(QStringLiteral("FromLabel"));
   FromPage = new SpinEdit(Panel2);
@@ -160,6 +163,8 @@ void TAddSyncCfgItemForm::buildForm() {
   ToPage->setObjectName(QStringLiteral("ToPage"));
   ToPage->setValue(0);
   ToPage->setMinimumWidth(digitWidth * 7 + 40);
+  FromLabel->setBuddy(FromPage);
+  ToLabel->setBuddy(ToPage);
   for (QWidget* w : std::initializer_list<QWidget*>{OnePageValue, FromLabel, FromPage, ToLabel, ToPage})
     keepRoomWhenHidden(w);
 
@@ -244,8 +249,12 @@ void TAddSyncCfgItemForm::buildForm() {
   connect(AddPagesBtn, &QPushButton::clicked, this, [this] { AddPagesBtnClick(); });
   connect(DelPagesBtn, &QPushButton::clicked, this, [this] { DelPagesBtnClick(); });
   connect(UpDateBtn, &QPushButton::clicked, this, [this] { UpDateBtnClick(); });
-  connect(OnePage, &QRadioButton::clicked, this, [this] { OnePageClick(); });
-  connect(RangePages, &QRadioButton::clicked, this, [this] { OnePageClick(); });
+  // The option chosen by any means: a click, the keyboard, its accessibility action, or from code.
+  for (FocusChosenOption* option : {OnePage, RangePages}) {
+    connect(option, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) OnePageClick();
+    });
+  }
   connect(FolderName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
   connect(MaskName, &QLineEdit::textChanged, this, [this] { FolderNameChange(); });
   // The name and the pages are checked for what the file can carry as they are typed.

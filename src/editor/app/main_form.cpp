@@ -85,6 +85,7 @@ void TOrvCfgMainForm::buildWindow() {
   const char* const statusTitles[] = {"Status synchronizeru", "Status časovače", "Status importu", "Status MFTP"};
   for (std::size_t i = 0; i < StatusViews.size(); ++i) {
     StatusViews[i] = new TStatusView(QString::fromLatin1(statusNames[i]), PageControl1);
+    nameField(StatusViews[i], QString::fromUtf8(statusTitles[i]));
     PageControl1->addTab(StatusViews[i], QString::fromUtf8(statusTitles[i]));
   }
   ErrorLogPage = new TErrorLogPage(m_prompts.get(), PageControl1);

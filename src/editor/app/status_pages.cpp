@@ -52,6 +52,7 @@ void TStatusView::loadFile(const QString& path) {
 TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
   Error_Log = new QPlainTextEdit(this);
   setUpView(Error_Log, QStringLiteral("Error_Log"));
+  nameField(Error_Log, QStringLiteral("Error.log"));
   ErrorLogLimitSpin = new RangeSpinBox(this);
   ErrorLogLimitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
   ErrorLogLimitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);

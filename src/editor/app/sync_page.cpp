@@ -113,6 +113,11 @@ void TSyncPage::buildNetworkGroup() {
   NetworkLabels = {buddyLabel(QStringLiteral("&Síťová karta Kavren"), Pc[0], GroupBox1),
                    buddyLabel(QStringLiteral("Číslo sítě &Kavren"), Pn[0], GroupBox1),
                    buddyLabel(QStringLiteral("IP&X soket"), Socket, GroupBox1)};
+  // One label stands for all the pairs of a number; each pair is read out with its place.
+  for (std::size_t i = 0; i < Pc.size(); ++i)
+    nameField(Pc[i], QStringLiteral("%1, pár %2").arg(NetworkLabels[0]->text()).arg(i + 1));
+  for (std::size_t i = 0; i < Pn.size(); ++i)
+    nameField(Pn[i], QStringLiteral("%1, pár %2").arg(NetworkLabels[1]->text()).arg(i + 1));
   grid->addWidget(NetworkLabels[0], 0, 0);
   grid->addLayout(cardRow, 1, 0);
   grid->addWidget(NetworkLabels[1], 2, 0);
@@ -152,7 +157,10 @@ void TSyncPage::buildTimeGroup() {
 
   form->addWidget(buddyLabel(QStringLiteral("&Interval prozkoumávání"), TimerValue, GroupBox2), 0, 0);
   form->addWidget(TimerValue, 1, 0);
-  form->addWidget(buddyLabel(QStringLiteral("Č&as rekonfigurace"), Ck1, GroupBox2), 2, 0);
+  QLabel* timeLabel = buddyLabel(QStringLiteral("Č&as rekonfigurace"), Ck1, GroupBox2);
+  nameField(Ck1, timeLabel->text() + QStringLiteral(", hodiny"));
+  nameField(Ck2, timeLabel->text() + QStringLiteral(", minuty"));
+  form->addWidget(timeLabel, 2, 0);
   form->addLayout(time, 3, 0);
   form->addWidget(buddyLabel(QStringLiteral("&Jazyková verze stránky"), LangVer, GroupBox2), 4, 0);
   form->addWidget(LangVer, 5, 0);
@@ -166,6 +174,7 @@ void TSyncPage::buildFoldersGroup() {
 
   PageView = new ReportListView(true, GroupBox3);
   PageView->setObjectName(QStringLiteral("PageView"));
+  nameField(PageView, GroupBox3->title().trimmed());
   AddPagesBtn = new QPushButton(QStringLiteral("Přidat"), GroupBox3);
   AddPagesBtn->setObjectName(QStringLiteral("AddPagesBtn"));
   ModifyPagesBtn = new QPushButton(QStringLiteral("Upravit"), GroupBox3);
@@ -194,7 +203,9 @@ void TSyncPage::buildFoldersGroup() {
   left->addWidget(PageView, 1);
   left->addLayout(buttons);
   auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(QStringLiteral(" Stránky "), GroupBox3));
+  auto* pagesTitle = new QLabel(QStringLiteral(" Stránky "), GroupBox3);
+  nameField(PagesList, pagesTitle->text().trimmed());
+  right->addWidget(pagesTitle);
   right->addWidget(PagesList, 1);
   auto* group = new QHBoxLayout(GroupBox3);
   group->addLayout(left, 3);

@@ -7,6 +7,18 @@ namespace orv {
 
 std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString withoutMnemonic(const QString& caption) {
+  QString text;
+  text.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    text += caption[i];
+  }
+  return text;
+}
+
+void nameField(QWidget* field, const QString& caption) { field->setAccessibleName(withoutMnemonic(caption)); }
+
 namespace {
 
 class WheelOnlyWithFocusFilter : public QObject {

@@ -55,6 +55,13 @@ inline CloseButtons makeCloseButtons(QDialog* dialog) {
   return buttons;
 }
 
+// Assistive technology (a screen reader, voice control, switch access) reads a field by its accessible name.
+// Qt names a label's buddy after the label's text without the "&" of its accelerator. A field whose caption
+// is not its buddy, or that has no caption of its own, is named with nameField: else Qt falls back to the
+// caption of the group around it, or to nothing.
+QString withoutMnemonic(const QString& caption);  // "&Název" -> "Název"; "&&" stands for one "&"
+void nameField(QWidget* field, const QString& caption);
+
 // The mouse wheel turns the field only while it has the focus, and it never gives the focus: a wheel that
 // scrolls past a settings field must not change a setting.
 void wheelOnlyWithFocus(QWidget* field);

@@ -20,8 +20,10 @@
 
 namespace orv {
 
-UnboundAccelLabel::UnboundAccelLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+UnboundAccelLabel::UnboundAccelLabel(const QString& text, QWidget* field, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
+  nameField(this, text);
+  nameField(field, text);
 }
 
 void UnboundAccelLabel::paintEvent(QPaintEvent*) {
@@ -67,7 +69,7 @@ TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
 
   Panel1 = panel("Panel1", this);
   SettingName = field("SettingName", Panel1);
-  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), Panel1);
+  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), SettingName, Panel1);
   auto* nameRow = new QHBoxLayout(Panel1);
   nameRow->addWidget(Label1);
   nameRow->addWidget(SettingName, 1);

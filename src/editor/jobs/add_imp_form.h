@@ -16,11 +16,12 @@ class UiPrompts;
 
 // A caption whose "&" letter is underlined like any accelerator but bound to no field, so pressing it
 // moves nothing. Some captions of the job dialogs have always been like that, and operators' habits rely
-// on the keys they do bind. (A QLabel without a buddy would print the "&" itself.)
+// on the keys they do bind. (A QLabel without a buddy would print the "&" itself.) For assistive technology
+// the caption still names `field`, the field it stands beside, and reads without the "&".
 class UnboundAccelLabel : public QLabel {
   Q_OBJECT
 public:
-  UnboundAccelLabel(const QString& text, QWidget* parent);
+  UnboundAccelLabel(const QString& text, QWidget* field, QWidget* parent);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -63,7 +63,7 @@ TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
   Panel1 = panel("Panel1", this);
   SettingName = new QLineEdit(Panel1);
   SettingName->setObjectName(QStringLiteral("SettingName"));
-  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), Panel1);
+  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), SettingName, Panel1);
   auto* nameRow = new QHBoxLayout(Panel1);
   nameRow->addWidget(Label1);
   nameRow->addWidget(SettingName, 1);
@@ -73,7 +73,7 @@ TAddMftpCfgItemForm::TAddMftpCfgItemForm(QWidget* owner)
   Delay = spin("Delay", ShortestInterval, LongestInterval, Panel2);
   Label2 = new QLabel(QStringLiteral("&Stránka"), Panel2);
   Label2->setBuddy(PageNo);
-  Label3 = new UnboundAccelLabel(QStringLiteral("&Interval"), Panel2);
+  Label3 = new UnboundAccelLabel(QStringLiteral("&Interval"), Delay, Panel2);
   auto* numbers = new QHBoxLayout(Panel2);
   numbers->addWidget(Label2);
   numbers->addWidget(PageNo, 1);

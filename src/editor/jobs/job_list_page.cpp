@@ -7,6 +7,7 @@
 
 #include "app/qt_text.h"
 #include "app/ui_prompts.h"
+#include "app/widget_parts.h"
 #include "jobs/list_models.h"
 #include "jobs/list_view.h"
 
@@ -52,6 +53,7 @@ JobListPage::JobListPage(JobKind kind, ItemListModel* model, UiPrompts* prompts,
   Group = new QGroupBox(QString::fromUtf8(names.Caption), this);
   m_list = new ReportListView(true, Group);
   m_list->setObjectName(QString::fromLatin1(names.List));
+  nameField(m_list, Group->title().trimmed());
   m_list->setModel(model);
   CopyBtn = button(QStringLiteral("Kopie"), names.Copy, Group);
   AddBtn = button(QStringLiteral("Přidat"), names.Add, Group);

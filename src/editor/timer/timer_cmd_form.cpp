@@ -197,6 +197,14 @@ void TTimerCommandForm::buildForm() {
   form->addWidget(Panel1);
   form->addLayout(buttons.Row);
 
+  // Each spin edit is read out by its own caption, not by its group's; the start follows its caption
+  // between "Začátek" and "Termín".
+  Hodnota->setBuddy(ConcreteSpin);
+  Label1->setBuddy(RepeatSpin);
+  StartLbl->setBuddy(StartValue);
+  EndLbl->setBuddy(EndValue);
+  nameField(ListValues, QStringLiteral("Seznam termínů"));
+
   chainTabOrder({UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn, ConcreteSpin, RepeatSpin, IntervalBtn,
                  ValueBtn, StartValue, EndValue, PutInBtn, PutOutBtn, ListValues, Button7, Button6});
 
