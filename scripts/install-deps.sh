@@ -4,8 +4,9 @@
 #   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
 set -euo pipefail
 
+# qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
 packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core
-          clang libclang-rt-14-dev libbenchmark-dev)
+          qt6-translations-l10n clang libclang-rt-14-dev libbenchmark-dev)
 if [ "${1:-}" = windows ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)

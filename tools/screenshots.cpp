@@ -32,6 +32,7 @@
 #include "app/add_sync_form.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "app/qt_translation.h"
 #include "app/spin_edit.h"
 #include "app/status_pages.h"
 #include "app/sync_page.h"
@@ -303,6 +304,7 @@ void shootMainWindow(Shots& shots, TOrvCfgMainForm& form, UiPrompts& prompts) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(ApplicationTitle);
+  installQtCzech(&app);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty() || args.size() > 2 || args.first().startsWith(QLatin1Char('-'))) {
     std::fprintf(stderr, "usage: orvcfg-screenshots OUTPUT_FOLDER [SAMPLE_CFG]\n");

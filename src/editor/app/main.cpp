@@ -5,12 +5,14 @@
 
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "app/qt_translation.h"
 
 int main(int argc, char** argv) {
   // The command line as given, before Qt takes the options it knows.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication app(argc, argv);
   QApplication::setApplicationName(orv::ApplicationTitle);
+  orv::installQtCzech(&app);  // without it, Qt's buttons stay English
   const std::string executableDir = QFile::encodeName(QCoreApplication::applicationDirPath() + '/').toStdString();
   orv::TOrvCfgMainForm window(executableDir, arguments);
   window.show();
