@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
@@ -121,12 +122,14 @@ const char* const Windows[] = {"main window",      "main window without a file",
                                "timer job dialog", "schedule field editor",      "import dialog",
                                "MFTP dialog"};
 
-enum class Means { AccessibilityAction, SetChecked };
+// The two ways of choosing without a click: what assistive technology invokes, and setChecked or click()
+// from code.
+enum class Means { AccessibilityAction, FromCode };
 
 // Chooses an option, or flips a check box, without a click: as the option's accessibility action does (what
 // a screen reader, voice control or switch access invokes), or from code.
 void choose(QAbstractButton* option, Means means) {
-  if (means == Means::SetChecked) {
+  if (means == Means::FromCode) {
     option->setChecked(qobject_cast<QRadioButton*>(option) ? true : !option->isChecked());
     return;
   }
@@ -137,10 +140,23 @@ void choose(QAbstractButton* option, Means means) {
   actions->doAction(QAccessibleActionInterface::toggleAction());
 }
 
-void addMeansColumn() { QTest::addColumn<Means>("means"); }
-void addMeansRows() {
+// A button pressed the same two ways.
+void press(QAbstractButton* button, Means means) {
+  if (means == Means::FromCode) {
+    button->click();
+    return;
+  }
+  QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+  QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  QSignalSpy clicked(button, &QAbstractButton::clicked);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QVERIFY(clicked.wait(2000));  // the action animates the press and clicks a moment later
+}
+
+void addMeansTable() {
+  QTest::addColumn<Means>("means");
   QTest::newRow("accessibility action") << Means::AccessibilityAction;
-  QTest::newRow("setChecked") << Means::SetChecked;
+  QTest::newRow("from code") << Means::FromCode;
 }
 
 }  // namespace
@@ -250,10 +266,7 @@ void AccessibilityTest::fieldsReadTheirOwnCaptions() {
   QCOMPARE(accessibleName(w), name);
 }
 
-void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption_data() {
-  addMeansColumn();
-  addMeansRows();
-}
+void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption_data() { addMeansTable(); }
 
 void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   QFETCH(Means, means);
@@ -261,7 +274,7 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   TAddSyncCfgItemForm d(&prompts);
   d.FolderName->setText(QDir::tempPath());
   QVERIFY(showActive(&d));
-  click(d.AddPagesBtn);  // a new line, "Jednotlivá stránka" chosen
+  press(d.AddPagesBtn, means);  // a new line, "Jednotlivá stránka" chosen
   QVERIFY(d.OnePage->isChecked());
   const QStringList rangeShown{"FromLabel", "FromPage", "ToLabel", "ToPage"};
   const auto shown = [&] {
@@ -277,7 +290,7 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   // The new line has no range yet: the editor offers the whole range of pages.
   QCOMPARE(d.FromPage->value(), 100);
   QCOMPARE(d.ToPage->value(), 899);
-  click(d.UpDateBtn);
+  press(d.UpDateBtn, means);
   QCOMPARE(d.PagesList->item(0)->text(), TAddSyncCfgItemForm::entryLine(QStringLiteral("Rozsah : 100..899"), {}));
   QVERIFY(d.Button7->isEnabled());
 
@@ -285,14 +298,11 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   QTRY_VERIFY(d.OnePage->isChecked());
   QCOMPARE(shown(), QStringList{"OnePageValue"});
   typeInto(d.OnePageValue, QStringLiteral("150"));
-  click(d.UpDateBtn);
+  press(d.UpDateBtn, means);
   QCOMPARE(d.PagesList->item(0)->text(), TAddSyncCfgItemForm::entryLine(QStringLiteral("Stránka: 150"), {}));
 }
 
-void AccessibilityTest::scheduleEditorFollowsItsOptions_data() {
-  addMeansColumn();
-  addMeansRows();
-}
+void AccessibilityTest::scheduleEditorFollowsItsOptions_data() { addMeansTable(); }
 
 void AccessibilityTest::scheduleEditorFollowsItsOptions() {
   QFETCH(Means, means);
@@ -333,10 +343,7 @@ void AccessibilityTest::scheduleEditorFollowsItsOptions() {
   QCOMPARE(f.EndValue->value(), 59);
 }
 
-void AccessibilityTest::networkGroupFollowsItsCheckBox_data() {
-  addMeansColumn();
-  addMeansRows();
-}
+void AccessibilityTest::networkGroupFollowsItsCheckBox_data() { addMeansTable(); }
 
 void AccessibilityTest::networkGroupFollowsItsCheckBox() {
   QFETCH(Means, means);
