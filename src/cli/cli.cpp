@@ -46,7 +46,7 @@ int usageError(std::ostream& err, const std::string& message) {
 // The editor's load, with the same lock policy. Fails (with a message) when there is no file to read,
 // it is locked, or it cannot be read.
 bool load(const std::string& path, TCfgModel& model, std::ostream& err, ReadFindings* findings = nullptr,
-          bool* editableOut = nullptr) {
+          bool* editableOut = nullptr, LoadStatus* statusOut = nullptr) {
   if (!configFileExists(path)) {
     err << "orvcfg-cli: " << path << ": no such file\n";
     return false;
@@ -59,8 +59,9 @@ bool load(const std::string& path, TCfgModel& model, std::ostream& err, ReadFind
       return false;
     }
   }
-  const bool editable = LoadConfig(path, model, findings);
-  if (editableOut) *editableOut = editable;
+  const LoadResult result = LoadConfig(path, model, findings);
+  if (editableOut) *editableOut = result.editable();
+  if (statusOut) *statusOut = result.Status;
   return true;
 }
 
@@ -106,7 +107,7 @@ int format(const std::string& path, bool inPlace, std::ostream& out, std::ostrea
   }
   const std::tm time = headerTime();
   if (inPlace) {
-    if (!SaveConfig(path, model, fields, time)) {
+    if (!SaveConfig(path, model, fields, time).ok()) {
       err << "orvcfg-cli: " << path << ": cannot be written (locked, or no permission)\n";
       return ExitFileError;
     }
@@ -119,11 +120,12 @@ int format(const std::string& path, bool inPlace, std::ostream& out, std::ostrea
 int check(const std::string& path, std::ostream& out, std::ostream& err) {
   TCfgModel model;
   ReadFindings findings;
-  bool editable = false;
-  if (!load(path, model, err, &findings, &editable)) return ExitFileError;
+  LoadStatus status = LoadStatus::Loaded;
+  if (!load(path, model, err, &findings, nullptr, &status)) return ExitFileError;
   std::string content;
-  if (!editable || !readConfigBytes(path, content)) {
-    err << "orvcfg-cli: " << path << (editable ? ": cannot be read\n" : ": the file is locked (read-only)\n");
+  const bool locked = status == LoadStatus::Locked;
+  if (locked || !readConfigBytes(path, content)) {
+    err << "orvcfg-cli: " << path << (locked ? ": the file is locked (read-only)\n" : ": cannot be read\n");
     return ExitFileError;
   }
   noteIgnoredLines(content, findings);

@@ -536,6 +536,7 @@ TEST(CliDumpTest, EveryKindOfItemWithCzechNames) {
 }
 
 TEST(CliDumpTest, StartingValuesLockAndEscapes) {
+  const test::ShortLockWait wait;  // a lock that stays held: no need to wait the two seconds
   struct Case {
     const char* what;
     std::string content;
@@ -549,8 +550,9 @@ TEST(CliDumpTest, StartingValuesLockAndEscapes) {
       {"owner cannot write although others can", allKinds, 0466, createdDump(false)},
       {"empty file", "", 0644, createdDump(true)},
       {"no section at all", crlf({"just some text", "[MAIN]", "TIMER=5000"}), 0644, createdDump(true)},
+      // Nothing is read, and the sections that are there for a tool that ends lines at LF make it view-only.
       {"LF line ends make one line and no section", "[SYNC_START]\n[MAIN]\nTIMER=5000\n[END]\n[SYNC_END]\n", 0644,
-       createdDump(true)},
+       createdDump(false)},
       {"synchronizer section without [MAIN]", crlf({"[SYNC_START]", "[SYNC_END]"}), 0644, SectionDefaultsDump},
       {"[MAIN] with a few keys keeps the others' starting values",
        crlf({"[SYNC_START]", "[MAIN]", "LANGUAGE=x", "TIMER=-1", "KAVREN NET=ff", "[END]", "[SYNC_END]"}), 0644,
@@ -613,7 +615,7 @@ std::string editorSaveBytes(const std::string& source, const std::tm& time) {
   TempDir dir;
   const std::string copy = copyTo(dir, source);
   TCfgModel model;
-  EXPECT_TRUE(LoadConfig(copy, model));
+  EXPECT_TRUE(LoadConfig(copy, model).editable());
   TSyncFields fields = LoadSyncControls(model.Main);
   EXPECT_FALSE(ValidateSyncFields(fields).has_value());
   return formatConfig(model, fields, time);
@@ -778,6 +780,7 @@ TEST(CliFormatTest, InPlaceRewritesTheFileAndKeepsItsMode) {
 }
 
 TEST(CliFormatTest, LockedOrMissingFileExitsTwoAndIsLeftAlone) {
+  const test::ShortLockWait wait;  // a lock that stays held: no need to wait the two seconds
   ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
   const std::string content = test::readBytes(examplePath());
   for (unsigned mode : {0444u, 0440u, 0555u}) {
@@ -1033,11 +1036,12 @@ TEST(CliCheckTest, FindingsWithTheirLines) {
        1,
        {{4, "Zla"}},
        {}},
+      // The bad job after it is never seen; the end of the section that stands there says what was cut off.
       {"nothing after a 0x1A byte is read",
        crlf({"[TIMER_START]", "[TIMER]", "0 2 * * * C /a /b    @Good"}) + "\x1A" +
            crlf({"0 2 * * * X /a /b    @Bad", "stray", "[END]", "[TIMER_END]"}),
-       0,
-       {},
+       1,
+       {{4, "[TIMER_END] is not read: it stands after a byte 0x1A"}},
        {{0, "SYNC"}, {0, "IMPORT"}, {0, "MFTP"}},
        true},
   };
@@ -1066,6 +1070,7 @@ TEST(CliCheckTest, CanonicalFileIsClean) {
 }
 
 TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {
+  const test::ShortLockWait wait;  // a lock that stays held: no need to wait the two seconds
   const std::string content = test::readBytes(test::dataFile("cli_dump_all_kinds.cfg"));
   for (unsigned mode : {0444u, 0466u}) {
     SCOPED_TRACE(mode);

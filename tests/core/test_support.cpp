@@ -6,14 +6,23 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "config/edit_lock.h"
 #include "text/codepage1250.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
+
+#include <cstring>
+#include <thread>
 
 namespace orv::test {
 
@@ -144,6 +153,134 @@ unsigned setMode(const std::string& path, unsigned mode) {
 #endif
 
 bool isReadOnly(const std::string& path) { return (modeOf(path) & 0200) == 0; }
+
+ShortLockWait::ShortLockWait() { setLockWaitForTesting(std::chrono::milliseconds(100)); }
+ShortLockWait::~ShortLockWait() { setLockWaitForTesting(LockWaitTime); }
+
+#ifndef _WIN32
+
+namespace {
+
+// Waits for `pid` until `timeout`; kills it when it is still running then. The exit status, or -1 when it
+// died of a signal, or nullopt when it had to be killed.
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string withLfLineEnds(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+  return out;
+}
+
+std::set<std::string> fileNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+OddFiles makeOddFiles(const TempDir& dir) {
+  OddFiles odd{dir.file("fifo.cfg"), dir.file("zero.cfg"), dir.file("folder.cfg")};
+  if (::mkfifo(odd.Fifo.c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
+  std::filesystem::create_symlink("/dev/zero", odd.Device);
+  std::filesystem::create_directory(odd.Folder);
+  ::chmod(odd.Folder.c_str(), 0755);
+  return odd;
+}
+
+std::optional<int> runInChild(const std::function<int()>& body, std::chrono::milliseconds timeout) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    int code = 255;
+    try {
+      code = body();
+    } catch (...) {
+      code = 254;
+    }
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  const auto code = waitFor(pid, timeout);
+  if (!code || *code < 0) return std::nullopt;
+  return code;
+}
+
+bool becomeUser(unsigned uid, unsigned gid) {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
+std::string whyNoOtherUsers() {
+  if (::geteuid() != 0) return "needs root: it makes files of other users and runs a process as another user";
+  return {};
+}
+
+Program::Program(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  const std::string out = (m_output.path() / "out").string();
+  const std::string err = (m_output.path() / "err").string();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int nullFd = ::open("/dev/null", O_RDONLY);
+    if (outFd < 0 || errFd < 0 || nullFd < 0) ::_exit(127);
+    ::dup2(nullFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  m_pid = pid;
+}
+
+Program::~Program() {
+  if (!m_finished && m_pid > 0) {
+    ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+    ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+  }
+}
+
+ProgramRun Program::finish(std::chrono::milliseconds timeout) {
+  ProgramRun run;
+  const auto code = waitFor(static_cast<pid_t>(m_pid), timeout);
+  m_finished = true;
+  run.TimedOut = !code.has_value();
+  run.Code = code.value_or(-1);
+  run.Out = readBytes((m_output.path() / "out").string());
+  run.Err = readBytes((m_output.path() / "err").string());
+  return run;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      std::chrono::milliseconds timeout) {
+  Program program(argv, environment);
+  return program.finish(timeout);
+}
+
+#endif  // _WIN32
 
 std::string dataFile(std::string_view name) { return std::string(ORV_TEST_DATA_DIR) + "/" + std::string(name); }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/atomic_file.h"
 
@@ -47,5 +52,67 @@ unsigned modeOf(const std::string& path);
 unsigned setMode(const std::string& path, unsigned mode);
 // True when the platform's read-only attribute is set: on POSIX, when the owner's write bit is clear.
 bool isReadOnly(const std::string& path);
+
+// For its life, a lock that another process holds is awaited only a tenth of a second instead of two:
+// for tests of a lock that stays held.
+class ShortLockWait {
+public:
+  ShortLockWait();
+  ~ShortLockWait();
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+};
+
+#ifndef _WIN32
+
+// The bytes with every CR LF turned into LF alone, as a Linux editor may leave a file.
+std::string withLfLineEnds(std::string_view bytes);
+// The names in a folder, sorted.
+std::set<std::string> fileNames(const std::filesystem::path& folder);
+
+// A FIFO, a link to the null-byte device and a folder, made in `dir`: what stands at a path but is no file.
+struct OddFiles {
+  std::string Fifo;
+  std::string Device;
+  std::string Folder;
+};
+OddFiles makeOddFiles(const TempDir& dir);
+
+// Runs `body` in a forked child and returns what it returned (its exit status, 0 to 255), or nullopt when
+// the child did not end within `timeout` (it is then killed) or died of a signal. For what must run as
+// another user, and for what might hang: a test that would hang reports instead.
+std::optional<int> runInChild(const std::function<int()>& body,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// In a child: becomes this user and group, with no supplementary groups. False when that failed.
+bool becomeUser(unsigned uid, unsigned gid);
+// Why a test that needs other users' files and processes cannot run here; empty when it can (as root).
+std::string whyNoOtherUsers();
+
+// A program run to its end, with what it printed.
+struct ProgramRun {
+  int Code = -1;          // exit status; -1 when it died of a signal or was killed
+  bool TimedOut = false;
+  std::string Out;
+  std::string Err;
+};
+// A program started in the background; finish() waits for it.
+class Program {
+public:
+  // `environment` entries "NAME=value" are added to (or replace in) this process's environment.
+  Program(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ProgramRun finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+private:
+  long m_pid = -1;
+  TempDir m_output;
+  bool m_finished = false;
+};
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+#endif
 
 }  // namespace orv::test

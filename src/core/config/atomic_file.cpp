@@ -1,13 +1,15 @@
 #include "config/atomic_file.h"
 
-#include <cstdio>
-#include <filesystem>
-
-#ifdef _WIN32
-#include <cstdio>
-#include <random>
-#else
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "config/edit_lock.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,53 +24,120 @@ namespace {
 SaveFaultInjector g_injector = nullptr;
 void* g_injectorContext = nullptr;
 
-bool fails(SaveStep step) { return g_injector && g_injector(step, g_injectorContext); }
+// Whether the test seam fails this step; errno then holds the cause it chose (EIO when it chose none).
+bool fails(SaveStep step) {
+  if (!g_injector) return false;
+  errno = 0;
+  if (!g_injector(step, g_injectorContext)) return false;
+  if (errno == 0) errno = EIO;
+  return true;
+}
 
-fs::path resolvedTarget(const std::string& path) {
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) return resolved;
+SaveResult failed(SaveFailure failure, SystemError error = {}) {
+  SaveResult result;
+  result.Failure = failure;
+  result.Error = std::move(error);
+  return result;
+}
+
+// The failure that the system's error of a step that creates or writes a file stands for.
+SaveFailure failureOf(int error) {
+  switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return SaveFailure::DiskFull;
+#ifdef EROFS
+    case EROFS: return SaveFailure::ReadOnlyFileSystem;
+#endif
+    default: return SaveFailure::Other;
   }
-  return target;
 }
 
-fs::path folderOf(const fs::path& target) {
-  const fs::path parent = target.parent_path();
-  return parent.empty() ? fs::path(".") : parent;
+SaveResult failedWith(int error) { return failed(failureOf(error), errnoError(error)); }
+
+std::string folderOf(const std::string& file) {
+  const fs::path parent = fs::path(file).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+std::string nameOf(const std::string& file) { return fs::path(file).filename().string(); }
+
+std::string uniquePart() {
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::string unique(6, 'x');
+  for (char& c : unique) c = Letters[device() % (sizeof Letters - 1)];
+  return unique;
 }
 
-#ifndef _WIN32
+// A save killed part of the way leaves its temporary file, as large as the configuration. Those of
+// processes on this machine that no longer run are removed; any other stays, since it may still be written.
+void removeTemporaryFilesOfEndedSaves(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  const std::string machine = machineName();
+  const long self = currentProcessId();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto owner = temporaryFileOwner(name, it->path().filename().string());
+    if (!owner || owner->Machine != machine || owner->Pid == self || processExists(owner->Pid)) continue;
+    std::error_code ignored;
+    if (fs::is_regular_file(fs::symlink_status(it->path(), ignored))) fs::remove(it->path(), ignored);
+  }
+}
 
-bool writeAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    if (fails(SaveStep::Write)) return false;
-    const std::string_view chunk = content.substr(0, SaveChunkSize);
-    const ssize_t written = ::write(fd, chunk.data(), chunk.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
+// The whole content of the file as it is now, to compare it with what was loaded.
+bool currentContent(const std::string& file, std::string& content, SystemError& error) {
+  FileStat stat;
+  const FileHandle handle = openRegularFile(file, stat, error);
+  if (!handle) return false;
+  content.clear();
+  char block[64 * 1024];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, handle.get())) > 0;) content.append(block, got);
+  if (std::ferror(handle.get())) {
+    error = errnoError(EIO);
+    return false;
   }
   return true;
 }
 
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+FileFingerprint fingerprintOf(const std::string& file, const FileStat& stat, std::string_view content) {
+  FileFingerprint f;
+  f.Exists = true;
+  f.File = file;
+  f.Size = content.size();
+  f.Hash = contentHash(content);
+  f.ModifiedNs = stat.ModifiedNs;
+  f.Device = stat.Device;
+  f.Inode = stat.Inode;
+  f.Mode = stat.Mode;
+  f.Owner = stat.Owner;
+  f.Group = stat.Group;
+  return f;
 }
 
-#endif
+constexpr std::uint32_t OwnerWriteBit = 0200;
+
+// How a file created in the save's place is to look.
+struct NewFile {
+  std::uint32_t Mode = 0;
+  bool KeepOwner = false;  // give it Owner and Group (where this process may)
+  bool MustKeepOwner = false;  // ... and write in place instead where it may not
+  std::uint32_t Owner = 0;
+  std::uint32_t Group = 0;
+};
+
+// The mode a new file gets from this process: read and write for all, less what the umask takes away.
+std::uint32_t newFileMode();
+
+// The platform's part: the new content into `file` (a regular file, or none yet), as NewFile says.
+SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile& shape);
 
 }  // namespace
 
 FileHandle openFileForReading(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return nullptr;  // a folder opens, but it holds no bytes to read
-  return FileHandle(std::fopen(path.c_str(), "rb"));
+  FileStat stat;
+  SystemError error;
+  return openRegularFile(path, stat, error);
 }
 
 bool readFileBytes(const std::string& path, std::string& content) {
@@ -96,64 +165,375 @@ void setSaveFaultInjector(SaveFaultInjector injector, void* context) {
   g_injectorContext = context;
 }
 
+std::string temporaryFileName(const std::string& fileName, const std::string& machine, long pid,
+                              std::string_view unique) {
+  return "." + fileName + ".orvtmp-" + machine + "-" + std::to_string(pid) + "-" + std::string(unique);
+}
+
+std::optional<TemporaryFileOwner> temporaryFileOwner(const std::string& fileName, const std::string& name) {
+  const std::string prefix = "." + fileName + ".orvtmp-";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::string rest = name.substr(prefix.size());
+  // machine-pid-unique; the machine name holds no "-" (machineName).
+  const auto first = rest.find('-');
+  const auto second = first == std::string::npos ? first : rest.find('-', first + 1);
+  if (first == 0 || second == std::string::npos || second == first + 1 || second + 1 >= rest.size())
+    return std::nullopt;
+  TemporaryFileOwner owner;
+  owner.Machine = rest.substr(0, first);
+  long pid = 0;
+  for (std::size_t i = first + 1; i < second; ++i) {
+    const char c = rest[i];
+    if (c < '0' || c > '9' || pid > 100000000) return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  owner.Pid = pid;
+  return owner;
+}
+
 #ifndef _WIN32
 
-bool replaceFileAtomically(const std::string& path, std::string_view content) {
-  const fs::path target = resolvedTarget(path);
-  std::string temp = (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-  if (fails(SaveStep::Create)) return false;
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+namespace {
 
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  bool ok = writeAll(fd, content) && !fails(SaveStep::Sync) && ::fsync(fd) == 0;
-  if (ok) {
-    // The new file takes the place of the old one, so it takes its permission bits (and, where allowed,
-    // its owner) too.
-    ok = ::fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode()) == 0;
-    if (ok && replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only root may give a file away; anyone else keeps the file as their own.
+// errno of a failed call, or of the test seam's failure.
+int lastErrno() { return errno ? errno : EIO; }
+
+std::uint32_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666u & ~static_cast<std::uint32_t>(mask);
+}
+
+// Writes in chunks, each one Write step of the test seam unless `steps` is false (the backup, which is
+// one Backup step as a whole).
+bool writeAllAt(int fd, std::string_view content, bool positioned, bool steps = true) {
+  off_t offset = 0;
+  while (!content.empty()) {
+    if (steps && fails(SaveStep::Write)) return false;
+    const std::string_view chunk = content.substr(0, SaveChunkSize);
+    const ssize_t written = positioned ? ::pwrite(fd, chunk.data(), chunk.size(), offset)
+                                       : ::write(fd, chunk.data(), chunk.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-  }
-  if (::close(fd) != 0 || fails(SaveStep::Close)) ok = false;
-  if (ok && (fails(SaveStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+    content.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
   }
   return true;
 }
 
-#else
-
-bool replaceFileAtomically(const std::string& path, std::string_view content) {
-  const fs::path target = resolvedTarget(path);
-  std::random_device rd;
-  std::error_code ec;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path temp = folderOf(target) / ("." + target.filename().string() + "." + std::to_string(rd()));
-    FILE* file = std::fopen(temp.string().c_str(), "wbx");
-    if (!file) continue;
-    bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && fs::exists(target, ec)) fs::permissions(temp, fs::status(target, ec).permissions(), ec);
-    if (ok) fs::rename(temp, target, ec);
-    if (!ok || ec) {
-      fs::remove(temp, ec);
+bool readAll(int fd, std::string& content) {
+  content.clear();
+  char block[64 * 1024];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, block, sizeof block, offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
       return false;
     }
-    return true;
+    if (got == 0) return true;
+    content.append(block, static_cast<std::size_t>(got));
+    offset += got;
   }
-  return false;
 }
 
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+FileStat statOf(int fd) {
+  struct stat st {};
+  FileStat s;
+  if (::fstat(fd, &st) != 0) return s;
+  s.Kind = S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
+  s.Device = static_cast<std::uint64_t>(st.st_dev);
+  s.Inode = static_cast<std::uint64_t>(st.st_ino);
+  s.Size = static_cast<std::uint64_t>(st.st_size);
+  s.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.Mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  s.Owner = st.st_uid;
+  s.Group = st.st_gid;
+  s.Links = static_cast<std::uint64_t>(st.st_nlink);
+  return s;
+}
+
+bool isNoPermission(int error) { return error == EACCES || error == EPERM; }
+
+enum class Outcome { Done, InPlace };
+
+// Writes a temporary file beside `file` and renames it over it. InPlace when the folder takes no new file,
+// or the new file cannot be given the old one's owner and group.
+Outcome replaceByRename(const std::string& file, std::string_view content, const NewFile& shape, SaveResult& result) {
+  const std::string folder = folderOf(file);
+  const std::string name = nameOf(file);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+    if (fails(SaveStep::Create)) {
+      result = failedWith(lastErrno());
+      return Outcome::Done;
+    }
+    temp = folder + "/" + temporaryFileName(name, machineName(), currentProcessId(), uniquePart());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int error = lastErrno();
+    if (isNoPermission(error) && shape.MustKeepOwner) return Outcome::InPlace;
+    result = isNoPermission(error) ? failed(SaveFailure::FolderNotWritable, errnoError(error)) : failedWith(error);
+    return Outcome::Done;
+  }
+  auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    result = failedWith(error);
+    return Outcome::Done;
+  };
+  // The owner first: a change of owner clears the setuid and setgid bits, which the mode then sets.
+  const FileStat made = statOf(fd);
+  if (shape.KeepOwner && (made.Owner != shape.Owner || made.Group != shape.Group) &&
+      ::fchown(fd, shape.Owner, shape.Group) != 0 && shape.MustKeepOwner) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Outcome::InPlace;
+  }
+  if (::fchmod(fd, static_cast<mode_t>(shape.Mode)) != 0) return abandon(lastErrno());
+  if (!writeAllAt(fd, content, false)) return abandon(lastErrno());
+  if (fails(SaveStep::Sync) || ::fsync(fd) != 0) return abandon(lastErrno());
+  const FileStat written = statOf(fd);
+  if (::close(fd) != 0 || fails(SaveStep::Close)) {
+    const int error = lastErrno();
+    ::unlink(temp.c_str());
+    result = failedWith(error);
+    return Outcome::Done;
+  }
+  if (fails(SaveStep::Rename) || ::rename(temp.c_str(), file.c_str()) != 0) {
+    const int error = lastErrno();
+    ::unlink(temp.c_str());
+    result = failedWith(error);
+    return Outcome::Done;
+  }
+  syncFolder(folder);
+  result = SaveResult{};
+  result.Saved = fingerprintOf(file, written, content);
+  return Outcome::Done;
+}
+
+// Where a save in place keeps the old content while it rewrites the file: beside it, or, in a folder that
+// takes no new file, in the temporary folder (TMPDIR, else /var/tmp, which outlasts a restart).
+std::string fallbackBackup(const std::string& file, const FileStat& old) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp && *tmp ? tmp : "/var/tmp";
+  return folder + "/" + nameOf(file) + "~" + std::to_string(old.Device) + "-" + std::to_string(old.Inode);
+}
+
+enum class BackupState { Written, InTheWay, Failed };
+
+// A backup that is there already may be kept only when it holds exactly the old content: it may be the one
+// copy of a file whose rewrite broke off, or someone's own.
+BackupState writeBackup(const std::string& backup, const std::string& old, int& error) {
+  if (fails(SaveStep::Backup)) {
+    error = lastErrno();
+    return BackupState::Failed;
+  }
+  int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    const int existing = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::string there;
+    const bool same =
+        existing >= 0 && statOf(existing).Kind == FileKind::Regular && readAll(existing, there) && there == old;
+    if (existing >= 0) ::close(existing);
+    return same ? BackupState::Written : BackupState::InTheWay;
+  }
+  if (fd < 0) {
+    error = lastErrno();
+    return BackupState::Failed;
+  }
+  const bool ok = writeAllAt(fd, old, false, false) && ::fsync(fd) == 0;
+  error = ok ? 0 : lastErrno();
+  ::close(fd);
+  if (!ok) {
+    ::unlink(backup.c_str());
+    return BackupState::Failed;
+  }
+  syncFolder(folderOf(backup));
+  return BackupState::Written;
+}
+
+// Rewrites the file itself, so that its owner, group, hard links and extended attributes stay: first a
+// flushed backup of the old content, then the new content, flushed, then the backup goes. A crash in between
+// leaves the whole old content in the backup; a failure puts it back.
+SaveResult rewriteInPlace(const std::string& file, const FileStat& old, std::string_view content) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (isNoPermission(error)) return failed(SaveFailure::ReadOnlyFile, errnoError(error));
+    if (error == ELOOP) return failed(SaveFailure::NotTheLoadedFile, errnoError(error));
+    return failedWith(error);
+  }
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } closer{fd};
+  const FileStat opened = statOf(fd);
+  // Replaced between the look at the path and the open: that other file is not the one to rewrite.
+  if (opened.Kind != FileKind::Regular || !sameFile(opened, old)) return failed(SaveFailure::NotTheLoadedFile);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string before;
+  if (!readAll(fd, before)) return failedWith(lastErrno());
+
+  std::string backup = folderOf(file) + "/" + nameOf(file) + "~";
+  int error = 0;
+  BackupState state = writeBackup(backup, before, error);
+  if (state == BackupState::Failed && isNoPermission(error)) {
+    backup = fallbackBackup(file, old);
+    state = writeBackup(backup, before, error);
+  }
+  if (state == BackupState::InTheWay) {
+    SaveResult result = failed(SaveFailure::BackupInTheWay);
+    result.Backup = backup;
+    return result;
+  }
+  if (state == BackupState::Failed) return failedWith(error);
+
+  const bool written = writeAllAt(fd, content, true) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+                       !fails(SaveStep::Sync) && ::fsync(fd) == 0;
+  if (!written) {
+    SaveResult result = failedWith(lastErrno());
+    const bool restored = !fails(SaveStep::Restore) && ::pwrite(fd, before.data(), before.size(), 0) ==
+                                                             static_cast<ssize_t>(before.size()) &&
+                          ::ftruncate(fd, static_cast<off_t>(before.size())) == 0 && ::fsync(fd) == 0;
+    if (restored)
+      ::unlink(backup.c_str());
+    else
+      result.Backup = backup;
+    return result;
+  }
+  // Writing clears the setuid and setgid bits; where this process owns the file it sets them again.
+  const FileStat now = statOf(fd);
+  if (now.Mode != old.Mode) ::fchmod(fd, static_cast<mode_t>(old.Mode));
+  ::unlink(backup.c_str());
+  syncFolder(folderOf(backup));
+  SaveResult result;
+  result.Method = SaveMethod::InPlace;
+  result.Saved = fingerprintOf(file, statOf(fd), content);
+  return result;
+}
+
+SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile& shape) {
+  const bool exists = old.Kind == FileKind::Regular;
+  // A rename would make a new file with one name and no extended attributes.
+  if (!exists || (old.Links <= 1 && !hasExtendedAttributes(file))) {
+    SaveResult result;
+    if (replaceByRename(file, content, shape, result) == Outcome::Done) return result;
+  }
+  return rewriteInPlace(file, old, content);
+}
+
+}  // namespace
+
+#else
+
+namespace {
+
+std::uint32_t newFileMode() { return 0666u; }
+
+SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile& shape) {
+  const fs::path target(file);
+  std::error_code ec;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (fails(SaveStep::Create)) return failedWith(errno);
+    const fs::path temp =
+        fs::path(folderOf(file)) / temporaryFileName(nameOf(file), machineName(), currentProcessId(), uniquePart());
+    FILE* out = std::fopen(temp.string().c_str(), "wbx");
+    if (!out) continue;
+    bool ok = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+    ok = std::fflush(out) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok && old.Kind == FileKind::Regular)
+      fs::permissions(temp, static_cast<fs::perms>(shape.Mode) | fs::perms::owner_write, ec);
+    if (ok) fs::rename(temp, target, ec);
+    if (!ok || ec) {
+      const SystemError error = ec ? systemError(ec.value()) : lastSystemError();
+      fs::remove(temp, ec);
+      return failed(SaveFailure::Other, error);
+    }
+    SaveResult result;
+    FileStat stat;
+    SystemError ignored;
+    if (openRegularFile(file, stat, ignored)) result.Saved = fingerprintOf(file, stat, content);
+    return result;
+  }
+  return failed(SaveFailure::Other, lastSystemError());
+}
+
+}  // namespace
+
 #endif
+
+SaveResult writeFileSafely(const std::string& path, std::string_view content, const SaveOptions& options) {
+  if (path.empty()) return failed(SaveFailure::NoPath);
+  if (fails(SaveStep::Check)) return failedWith(errno);
+  PathInfo info = inspectPath(path);
+  for (int look = 0; look < 2; ++look) {
+    if (!info.RefusedLink.empty()) {
+      SaveResult result = failed(SaveFailure::LinkNotFollowed);
+      result.Link = info.RefusedLink;
+      return result;
+    }
+    if (info.Error.Code != 0) return failed(failureOf(info.Error.Code), info.Error);
+    if (info.Stat.Kind != FileKind::Missing && info.Stat.Kind != FileKind::Regular) {
+      SaveResult result = failed(SaveFailure::NotRegularFile);
+      result.Kind = info.Stat.Kind;
+      return result;
+    }
+    // A read-only file is another process's edit lock (or was made read-only on purpose): never written,
+    // also where the system would let this process write it. A reader's lock goes within milliseconds.
+    if (info.Stat.Kind != FileKind::Regular || !IsConfigLocked(info.File)) break;
+    if (look == 1 || !waitUntilUnlocked(info.File)) return failed(SaveFailure::ReadOnlyFile);
+    info = inspectPath(path);
+  }
+
+  NewFile shape;
+  shape.Mode = info.Stat.Mode | OwnerWriteBit;
+  shape.KeepOwner = shape.MustKeepOwner = info.Stat.Kind == FileKind::Regular;
+  shape.Owner = info.Stat.Owner;
+  shape.Group = info.Stat.Group;
+  if (options.Loaded) {
+    const FileFingerprint& loaded = *options.Loaded;
+    // The path must still lead where it led: a link put in place of the file, or one that now points
+    // elsewhere, is never written through, whatever the user says.
+    if (!loaded.File.empty() && info.File != loaded.File) return failed(SaveFailure::NotTheLoadedFile);
+    if (info.Stat.Kind == FileKind::Regular) {
+      const bool sameFileAsLoaded =
+          loaded.Exists && info.Stat.Device == loaded.Device && info.Stat.Inode == loaded.Inode;
+      // Another name of some other file put in its place: writing in place would change that file.
+      if (loaded.Exists && !sameFileAsLoaded && info.Stat.Links > 1) return failed(SaveFailure::NotTheLoadedFile);
+      if (!options.Overwrite) {
+        bool changed = !loaded.Exists || info.Stat.Size != loaded.Size;
+        if (!changed) {
+          std::string now;
+          SystemError error;
+          if (!currentContent(info.File, now, error)) return failed(SaveFailure::Other, error);
+          changed = contentHash(now) != loaded.Hash;
+        }
+        if (changed) return failed(SaveFailure::ChangedSinceLoading);
+      }
+    } else if (loaded.Exists) {
+      // Deleted since it was loaded: it comes back as it was.
+      shape.Mode = loaded.Mode | OwnerWriteBit;
+      shape.KeepOwner = true;
+      shape.Owner = loaded.Owner;
+      shape.Group = loaded.Group;
+    }
+  }
+  if (info.Stat.Kind == FileKind::Missing && !shape.KeepOwner) shape.Mode = newFileMode();
+  removeTemporaryFilesOfEndedSaves(folderOf(info.File), nameOf(info.File));
+  return writeContent(info.File, info.Stat, content, shape);
+}
 
 }  // namespace orv

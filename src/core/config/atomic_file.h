@@ -1,34 +1,94 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "config/file_access.h"
+#include "config/file_state.h"
 
 namespace orv {
 
 // The whole file into `content` (its buffer is reused). False, with `content` unspecified, when the file
-// is missing, is a folder, or cannot be read.
+// is missing, is not a regular file, or cannot be read.
 bool readFileBytes(const std::string& path, std::string& content);
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-// The file opened for reading bytes; null when it is missing, is a folder, or cannot be opened.
+// The file opened for reading bytes; null when it is missing, is not a regular file (a folder, a FIFO, a
+// device), or cannot be opened. Never blocks on a FIFO.
 FileHandle openFileForReading(const std::string& path);
 
-// Writes `content` to a new temporary file in the folder of `path` and renames it over `path`, keeping the
-// permission bits of the file it replaces. A symbolic link at `path` is followed, so the file it names is
-// replaced. False on any failure; then `path` is untouched and no temporary file is left.
-bool replaceFileAtomically(const std::string& path, std::string_view content);
+// Why a save failed. The old file is then as it was (see SaveResult::Backup for the one exception).
+enum class SaveFailure {
+  None,
+  NoPath,               // the path is empty
+  ReadOnlyFile,         // read-only: the edit lock of another process held through the wait, or no write permission
+  FolderNotWritable,    // neither a new file can be made beside it nor the file itself written
+  DiskFull,             // no space, no inodes, or the quota is used up
+  ReadOnlyFileSystem,
+  NotRegularFile,       // a folder, FIFO, device or socket stands at the path; it is not touched
+  ChangedSinceLoading,  // another program changed, replaced or created the file since it was loaded
+  LinkNotFollowed,      // a symbolic link of another user (see inspectPath)
+  NotTheLoadedFile,     // the path now leads to another file than the one loaded (a link put in its place)
+  BackupInTheWay,       // a save in place needs the backup name, and a different file already has it
+  Other,                // see Error
+};
+
+// How the new content reached the file.
+enum class SaveMethod {
+  Renamed,  // written beside it and renamed over it in one step
+  InPlace,  // rewritten in place after a flushed backup copy, to keep its owner, group, hard links or
+            // extended attributes, or because only the file and not its folder is writable
+};
+
+struct SaveResult {
+  SaveFailure Failure = SaveFailure::None;
+  SystemError Error;      // the system's cause, where there is one
+  FileKind Kind = FileKind::Missing;  // NotRegularFile: what stands at the path
+  std::string Link;       // LinkNotFollowed: the link
+  std::string Backup;     // set only when a save in place failed and the old content could not be put back:
+                          // the complete old content is in this file
+  SaveMethod Method = SaveMethod::Renamed;
+  FileFingerprint Saved;  // what the file holds now, for a later save from the same model
+
+  bool ok() const { return Failure == SaveFailure::None; }
+};
+
+struct SaveOptions {
+  // What the caller loaded (LoadResult::Fingerprint). With it the save fails with ChangedSinceLoading when
+  // another program changed, replaced or created the file since, and with NotTheLoadedFile when the path
+  // leads elsewhere now. Without it, neither is checked.
+  std::optional<FileFingerprint> Loaded;
+  // Write even when the file changed since it was loaded (the user said so). NotTheLoadedFile still holds.
+  bool Overwrite = false;
+};
+
+// Puts `content` into the file at `path` so that the file holds either its old or its whole new content at
+// every moment, its owner, group, permissions (the owner's write bit set), hard links and extended
+// attributes stay, and a file deleted since it was loaded comes back with the permissions it had. Waits for
+// another process's edit lock (waitUntilUnlocked); a file that stays read-only is never written.
+// Temporary files of earlier saves whose process has ended are removed on the way.
+SaveResult writeFileSafely(const std::string& path, std::string_view content, const SaveOptions& options = {});
 
 // Test seam for the failures a save must survive: before each step the injector, when set, is asked
-// whether that step fails. The content is written in chunks of SaveChunkSize bytes, one Write step each,
-// so a failure can strike part of the way through.
-enum class SaveStep { Create, Write, Sync, Close, Rename };
+// whether that step fails (it may set errno to the cause). The content is written in chunks of
+// SaveChunkSize bytes, one Write step each, so a failure can strike part of the way through. Check comes
+// just before the save looks at the file it is to replace, where a test may change the file as another
+// process would. Backup is the copy a save in place makes first; a failure of Restore (putting the old
+// content back after a failed rewrite) leaves that backup behind.
+enum class SaveStep { Check, Create, Write, Sync, Close, Rename, Backup, Restore };
 inline constexpr std::size_t SaveChunkSize = 64 * 1024;
 using SaveFaultInjector = bool (*)(SaveStep step, void* context);
 void setSaveFaultInjector(SaveFaultInjector injector, void* context);
+
+// The name of a save's temporary file for `fileName` made by process `pid` on machine `machine`, and the
+// reverse, so that a later save can tell which belong to processes that have ended.
+std::string temporaryFileName(const std::string& fileName, const std::string& machine, long pid,
+                              std::string_view unique);
+struct TemporaryFileOwner {
+  std::string Machine;
+  long Pid = 0;
+};
+std::optional<TemporaryFileOwner> temporaryFileOwner(const std::string& fileName, const std::string& name);
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "config/file_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "config/value_text.h"
@@ -33,7 +34,9 @@ void LineCursor::fill() {
   } else if (kept > 0 && m_pos > 0) {
     std::memmove(m_block.get(), m_text.data() + m_pos, kept);
   }
+  errno = 0;
   const std::size_t got = std::fread(m_block.get() + kept, 1, m_blockSize, m_file);
+  const int readError = errno;
   std::size_t filled = kept + got;
   if (const void* eof = got > 0 ? std::memchr(m_block.get() + kept, EndOfFileByte, got) : nullptr) {
     filled = static_cast<std::size_t>(static_cast<const char*>(eof) - m_block.get());
@@ -45,6 +48,7 @@ void LineCursor::fill() {
     // A read that gives nothing before the end of the file has failed, also where the C library leaves the
     // error flag clear (some do for a stream that cannot be read at all).
     m_readFailed = std::ferror(m_file) != 0 || !std::feof(m_file);
+    if (m_readFailed) m_readError = readError;
   }
   m_text = std::string_view(m_block.get(), filled);
   m_pos = 0;

@@ -36,6 +36,8 @@ public:
   bool skipToLineStartingWith(std::string_view start);
   // The file could not be read to its end (the cursor then stopped as at the end of the file).
   bool readFailed() const { return m_readFailed; }
+  // The system's error number of that failed read (0 when it gave none).
+  int readErrorCode() const { return m_readError; }
 
 private:
   // Drops the lines before m_pos and reads the next block after what is left.
@@ -49,6 +51,7 @@ private:
   std::FILE* m_file = nullptr;
   bool m_fileEnd = true;         // no more bytes will come
   bool m_readFailed = false;
+  int m_readError = 0;
   std::size_t m_blockSize = DefaultBlockSize;
   std::unique_ptr<char[]> m_block;
   std::size_t m_capacity = 0;

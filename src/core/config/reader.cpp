@@ -1,10 +1,14 @@
 #include "config/reader.h"
 
+#include <cerrno>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 
-#include "config/edit_lock.h"
 #include "config/atomic_file.h"
+#include "config/edit_lock.h"
+#include "config/file_access.h"
 #include "config/value_text.h"
 #include "config/file_format.h"
 #include "text/texts.h"
@@ -420,13 +424,15 @@ struct PassUndo {
 
 }  // namespace
 
-bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize) {
+bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize,
+                 SystemError* readError) {
   PassUndo undo(model, findings);
   LineCursor cursor(file, findings != nullptr, blockSize);
   const bool found = SectionPass(cursor, model, findings).run(section);
   if (!cursor.readFailed()) return found;
   // A file that cannot be read to the section's end is not read at all, as when it cannot be opened.
   undo.restore(model, findings);
+  if (readError) *readError = errnoError(cursor.readErrorCode() ? cursor.readErrorCode() : EIO);
   return false;
 }
 
@@ -437,20 +443,182 @@ void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings*
 
 bool readConfigBytes(const std::string& path, std::string& content) { return readFileBytes(path, content); }
 
-bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
-  if (path.empty() || !configFileExists(path)) return true;
-  bool editable = false;
-  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
-    // Another process may hold the lock; then this section is not read. The test and the take are two
-    // separate steps, as they always were between editors.
-    if (IsConfigLocked(path)) continue;
-    editable = true;
-    LockConfig(path);
-    // Each pass opens the file anew under the lock and reads it only as far as its section goes.
-    if (const FileHandle file = openFileForReading(path)) readSection(section, file.get(), model, findings);
-    UnlockConfig(path);
+namespace {
+
+// What the last pass learns about the whole file, which no section pass reads to its end: its size and
+// hash for the check before a save, and the markers that the reader cannot see.
+struct Survey {
+  std::uint64_t Size = 0;
+  std::uint64_t Hash = 0;
+  std::vector<UnseenMarker> Unseen;
+  SystemError Error;  // the file could not be read to its end
+};
+
+constexpr std::size_t SurveyBlockSize = 64 * 1024;
+
+bool readToEnd(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    error = lastSystemError();
+    return false;
   }
-  return editable;
+  const auto block = std::make_unique_for_overwrite<char[]>(SurveyBlockSize);
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(block.get(), 1, SurveyBlockSize, file);
+    const int code = errno;
+    if (got > 0) take(std::string_view(block.get(), got));
+    if (got == SurveyBlockSize) continue;
+    if (!std::ferror(file)) return true;
+    error = errnoError(code ? code : EIO);
+    return false;
+  }
+}
+
+Survey surveyFile(std::FILE* file) {
+  Survey survey;
+  ContentHasher hasher;
+  bool mayHide = false;
+  char previous = '\0';
+  const bool read = readToEnd(
+      file,
+      [&](std::string_view bytes) {
+        hasher.update(bytes);
+        mayHide = mayHide || mayHideMarkers(bytes, previous);
+        previous = bytes.back();
+        survey.Size += bytes.size();
+      },
+      survey.Error);
+  if (!read) return survey;
+  survey.Hash = hasher.value();
+  if (mayHide) {
+    // Only a file with a lone LF or a 0x1A gets here: it is looked at whole, its lines taken both ways.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(survey.Size));
+    if (!readToEnd(file, [&](std::string_view bytes) { content += bytes; }, survey.Error)) return survey;
+    survey.Unseen = findUnseenMarkers(content);
+  }
+  return survey;
+}
+
+enum class Pass { Done, FileChanged };
+
+constexpr std::uint32_t OwnerWriteBit = 0200;
+
+// One load from the path. FileChanged: another program replaced or rewrote the file between two passes,
+// so what was read mixes two versions of it and the load must start again.
+Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings, LoadResult& result) {
+  const PathInfo info = inspectPath(path);
+  if (!info.RefusedLink.empty()) {
+    result.Status = LoadStatus::LinkNotFollowed;
+    result.Link = info.RefusedLink;
+    return Pass::Done;
+  }
+  if (info.Error.Code != 0) {
+    result.Status = LoadStatus::ReadError;
+    result.Error = info.Error;
+    return Pass::Done;
+  }
+  result.Kind = info.Stat.Kind;
+  result.Fingerprint.File = info.File;
+  if (info.Stat.Kind == FileKind::Missing) {
+    result.Status = LoadStatus::NoFile;
+    return Pass::Done;
+  }
+  // Refused before the lock is touched or the file opened: a FIFO would block the open, a device would be
+  // read without end.
+  if (info.Stat.Kind != FileKind::Regular) {
+    result.Status = LoadStatus::NotRegularFile;
+    return Pass::Done;
+  }
+
+  const std::string& file = info.File;
+  std::optional<FileStat> first;
+  Survey survey;
+  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
+    // Another process holds the lock while it reads one section, for milliseconds: wait for it. A lock
+    // that outlasts the wait makes the load view-only, whatever was read before it.
+    if (!waitUntilUnlocked(file)) {
+      result.Status = LoadStatus::Locked;
+      return Pass::Done;
+    }
+    LockConfig(file);
+    // Each pass opens the file anew under the lock and reads it only as far as its section goes.
+    FileStat stat;
+    SystemError error;
+    FileHandle handle = openRegularFile(file, stat, error);
+    if (!handle) {
+      UnlockConfig(file);
+      if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
+      if (stat.Kind != FileKind::Regular && stat.Kind != FileKind::Missing) {
+        result.Status = LoadStatus::NotRegularFile;
+        result.Kind = stat.Kind;
+      } else {
+        result.Status = LoadStatus::ReadError;
+        result.Error = error;
+      }
+      return Pass::Done;
+    }
+    if (first && !sameVersion(*first, stat)) {
+      UnlockConfig(file);
+      return Pass::FileChanged;
+    }
+    if (!first) first = stat;
+    SystemError readError;
+    readSection(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError);
+    if (readError.Code == 0 && section == Section::Mftp) survey = surveyFile(handle.get());
+    handle.reset();
+    UnlockConfig(file);
+    if (readError.Code != 0 || survey.Error.Code != 0) {
+      result.Status = LoadStatus::ReadError;
+      result.Error = readError.Code != 0 ? readError : survey.Error;
+      return Pass::Done;
+    }
+  }
+
+  FileFingerprint& f = result.Fingerprint;
+  f.Exists = true;
+  f.Size = survey.Size;
+  f.Hash = survey.Hash;
+  f.ModifiedNs = first->ModifiedNs;
+  f.Device = first->Device;
+  f.Inode = first->Inode;
+  f.Owner = first->Owner;
+  f.Group = first->Group;
+  // Read while this load held the lock; the file was free before it.
+  f.Mode = first->Mode | OwnerWriteBit;
+  if (!survey.Unseen.empty()) {
+    result.Status = LoadStatus::UnseenData;
+    result.Unseen = std::move(survey.Unseen);
+    if (findings)
+      for (const UnseenMarker& unseen : result.Unseen) findings->warn(unseen.Line, describeUnseenMarker(unseen));
+  } else {
+    result.Status = LoadStatus::Loaded;
+  }
+  return Pass::Done;
+}
+
+constexpr int LoadAttempts = 3;
+
+}  // namespace
+
+LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
+  if (path.empty()) return {};
+  // A load that has to start again starts from what the caller gave.
+  const TCfgModel start = model;
+  const std::optional<ReadFindings> startFindings = findings ? std::optional<ReadFindings>(*findings) : std::nullopt;
+  for (int attempt = 1;; ++attempt) {
+    LoadResult result;
+    if (loadOnce(path, model, findings, result) == Pass::Done) return result;
+    model = start;
+    if (findings) *findings = *startFindings;
+    if (attempt == LoadAttempts) {
+      result = LoadResult{};
+      result.Status = LoadStatus::ReadError;
+      result.Kind = FileKind::Regular;
+      result.Error.Message = "the file kept changing while it was being read";
+      return result;
+    }
+  }
 }
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {

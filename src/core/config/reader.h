@@ -3,21 +3,47 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/file_format.h"
+#include "config/file_state.h"
 #include "config/findings.h"
 #include "config/model.h"
+#include "config/unseen_markers.h"
 
 namespace orv {
 
 enum class Section { Sync, Import, Timer, Mftp };
 
+// How a load ended. Only Loaded and NoFile let the editor save; every other outcome is view-only, because
+// a save would write a model that misses something the file holds.
+enum class LoadStatus {
+  Loaded,          // every section the file holds was read
+  NoFile,          // nothing at the path (or the path is empty): nothing read, and a save creates the file
+  Locked,          // the file stayed read-only (the edit lock) through the wait; what was read before stays
+  ReadError,       // the file could not be opened, broke off with a read error, or kept changing meanwhile
+  UnseenData,      // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
+  NotRegularFile,  // a folder, FIFO, device or socket: refused before it was locked or opened
+  LinkNotFollowed, // a symbolic link of another user (see inspectPath): refused before it was locked or opened
+};
+
+struct LoadResult {
+  LoadStatus Status = LoadStatus::NoFile;
+  FileKind Kind = FileKind::Missing;  // what stood at the path (NotRegularFile: which kind)
+  SystemError Error;                  // ReadError: the system's cause (Code 0: the file kept changing)
+  std::string Link;                   // LinkNotFollowed: the link
+  std::vector<UnseenMarker> Unseen;   // UnseenData: each marker not seen, and why
+  // What was loaded, for the check before a save (SaveOptions::Loaded). Exists is false for NoFile.
+  FileFingerprint Fingerprint;
+
+  bool editable() const { return Status == LoadStatus::Loaded || Status == LoadStatus::NoFile; }
+};
+
 // Reads orv.cfg at `path` into `model`, one pass per section (synchronizer, import, timer, MFTP), each
-// under the edit lock: a section is skipped when the file is locked as it begins; otherwise the lock is
-// taken, the section read and the lock released. Never throws; bad content is replaced, skipped or
-// dropped. Returns Editable: true when the path is empty, no file is there, or some section found the
-// file unlocked; false when every section found it locked.
-bool LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
+// under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the section read and the lock
+// released. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
+// noticed, including a warning for every unseen marker.
+LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
 
 // One section pass over the bytes of a file. Returns false when the section's start marker is missing
 // (its part of the model stays as it was).
@@ -25,9 +51,10 @@ bool readSection(Section section, std::string_view content, TCfgModel& model, Re
 
 // One section pass that reads the open `file` as it goes, no further than the section's end (in blocks
 // of `blockSize` bytes). Returns false when the start marker is missing or the file cannot be read; after
-// a read error the model and the findings are as they were before the pass.
+// a read error the model and the findings are as they were before the pass, and `readError` (when given)
+// tells the system's cause.
 bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings = nullptr,
-                 std::size_t blockSize = LineCursor::DefaultBlockSize);
+                 std::size_t blockSize = LineCursor::DefaultBlockSize, SystemError* readError = nullptr);
 
 // All four section passes over the same bytes, in the editor's order, without the file and its lock.
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);

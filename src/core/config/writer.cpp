@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "config/edit_lock.h"
 #include "config/atomic_file.h"
 #include "config/value_text.h"
 
@@ -159,15 +158,15 @@ std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, cons
   return content;
 }
 
-bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields, const std::tm& localTime) {
-  if (path.empty()) return false;
-  // A read-only file is locked for every user, also for one the operating system would let write it.
-  if (configFileExists(path) && IsConfigLocked(path)) return false;
-  return replaceFileAtomically(path, formatConfig(model, fields, localTime));
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const std::tm& localTime, const SaveOptions& options) {
+  if (path.empty()) return writeFileSafely(path, {}, options);
+  return writeFileSafely(path, formatConfig(model, fields, localTime), options);
 }
 
-bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields) {
-  return SaveConfig(path, model, fields, currentLocalTime());
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const SaveOptions& options) {
+  return SaveConfig(path, model, fields, currentLocalTime(), options);
 }
 
 }  // namespace orv

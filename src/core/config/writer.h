@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "config/atomic_file.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
 
@@ -16,10 +17,12 @@ std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, cons
 std::string headerTimestamp(const std::tm& localTime);
 std::tm currentLocalTime();
 
-// Replaces the file at `path` with formatConfig(...). False, with the file left exactly as it was, when the
-// path is empty, the file is locked (read-only), or it cannot be written. The new content reaches the
-// path in one step, so no half-written file is ever seen.
-bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields);
-bool SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields, const std::tm& localTime);
+// Replaces the file at `path` with formatConfig(...) through writeFileSafely: the file holds its old or
+// its whole new content at every moment, and a failure says why (SaveResult). With `options.Loaded`, a
+// file that another program changed since it was loaded is not overwritten unless `options.Overwrite`.
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const SaveOptions& options = {});
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const std::tm& localTime, const SaveOptions& options = {});
 
 }  // namespace orv

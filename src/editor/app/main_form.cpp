@@ -123,7 +123,7 @@ void TOrvCfgMainForm::buildWindow() {
 void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments) {
   m_configPath = InitConfigPath(executableDir, arguments);
   TCfgModel loaded;
-  m_editable = LoadConfig(m_configPath, loaded);
+  m_editable = LoadConfig(m_configPath, loaded).editable();
   m_mftpJobs->resetItems(std::move(loaded.MftpJobs));
   m_importJobs->resetItems(std::move(loaded.ImportJobs));
   m_timerJobs->resetItems(std::move(loaded.TimerJobs));
@@ -217,7 +217,7 @@ bool TOrvCfgMainForm::FormCloseQuery() {
   if (!CheckBeforeSave()) return false;
   TSyncFields fields = SyncPage->fieldTexts();
   fields.ErrorLogLimitSpin = std::to_string(ErrorLogPage->ErrorLogLimitSpin->value());
-  return SaveConfig(m_configPath, m_model, fields);
+  return SaveConfig(m_configPath, m_model, fields).ok();
 }
 
 bool TOrvCfgMainForm::CheckBeforeSave() {

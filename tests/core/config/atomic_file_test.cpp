@@ -61,7 +61,7 @@ TEST_F(SaveFaults, EveryFailingStepLeavesTheOldFileAsItWas) {
     test::writeBytes(path, old);
     const unsigned mode = test::setMode(path, 0640);
     setSaveFaultInjector(&inject, &injection);
-    EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)))
+    EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)).ok())
         << "step " << static_cast<int>(injection.Step) << " call " << injection.FailOnCall;
     setSaveFaultInjector(nullptr, nullptr);
     EXPECT_EQ(test::readBytes(path), old);
@@ -74,19 +74,20 @@ TEST_F(SaveFaults, WithoutInjectionTheSameSaveSucceeds) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   const TCfgModel model = bigModel();
-  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main)));
+  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main)).ok());
   TCfgModel back;
-  ASSERT_TRUE(LoadConfig(path, back));
+  ASSERT_TRUE(LoadConfig(path, back).editable());
   EXPECT_EQ(back.ImportJobs, model.ImportJobs);
   EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"orv.cfg"});
 }
 
 TEST_F(SaveFaults, AFileReplacedByARead_onlyOneBetweenLoadAndSaveIsNotTouched) {
+  const test::ShortLockWait wait;  // a lock that stays held
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   test::writeBytes(path, test::crlf({"[TIMER_START]", "[TIMER]", "0 2 * * * D /tmp    @x", "[END]"}));
   TCfgModel model;
-  ASSERT_TRUE(LoadConfig(path, model));
+  ASSERT_TRUE(LoadConfig(path, model).editable());
   ASSERT_EQ(model.TimerJobs.size(), 1u);
 
   // Another tool puts a new file in place and keeps it locked.
@@ -95,7 +96,7 @@ TEST_F(SaveFaults, AFileReplacedByARead_onlyOneBetweenLoadAndSaveIsNotTouched) {
   test::writeBytes(path, replacement);
   test::setMode(path, 0444);
 
-  EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)));
+  EXPECT_FALSE(SaveConfig(path, model, LoadSyncControls(model.Main)).ok());
   EXPECT_EQ(test::readBytes(path), replacement);
   EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"orv.cfg"});
 }
@@ -103,7 +104,7 @@ TEST_F(SaveFaults, AFileReplacedByARead_onlyOneBetweenLoadAndSaveIsNotTouched) {
 TEST_F(SaveFaults, AMissingFolderFailsAndCreatesNothing) {
   TempDir dir;
   const TCfgModel model;
-  EXPECT_FALSE(SaveConfig(dir.file("no/such/orv.cfg"), model, LoadSyncControls(model.Main)));
+  EXPECT_FALSE(SaveConfig(dir.file("no/such/orv.cfg"), model, LoadSyncControls(model.Main)).ok());
   EXPECT_TRUE(folderListing(dir.path()).empty());
 }
 

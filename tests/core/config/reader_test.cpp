@@ -159,6 +159,9 @@ Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_
       readSection(section, file.get(), r.Model, &r.Findings, blockSize);
     }
   }
+  // What a load adds when sections hide where the reader cannot see them.
+  for (const UnseenMarker& unseen : findUnseenMarkers(bytes))
+    r.Findings.warn(unseen.Line, describeUnseenMarker(unseen));
   noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
   return r;
@@ -173,7 +176,7 @@ Loaded load(const std::string& bytes, TCfgModel start = {}) {
   test::writeBytes(path, bytes);
   Loaded r;
   r.Model = start;
-  r.Editable = LoadConfig(path, r.Model, &r.Findings);
+  r.Editable = LoadConfig(path, r.Model, &r.Findings).editable();
   noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
   for (std::size_t blockSize : {0, 1, 3, 7}) {
@@ -848,7 +851,7 @@ TEST(ReaderSections, OnlyATimerSection) {
   const std::string path = dir.file("orv.cfg");
   test::writeBytes(path, cfg({"[TIMER_START]", "[TIMER]", "0 2 * * * C a b", "[END]", "[TIMER_END]"}));
   TCfgModel model;
-  EXPECT_TRUE(LoadConfig(path, model));
+  EXPECT_TRUE(LoadConfig(path, model).editable());
   expectRecord(model.Main, asCreated(), "no synchronizer section");
   EXPECT_TRUE(model.Folders.empty());
   EXPECT_TRUE(model.ImportJobs.empty());
@@ -1112,7 +1115,8 @@ TEST(ReaderLineEnds, CrAndCrLfEndLinesLfAloneDoesNot) {
 
   const Loaded lf = load(joinWith(lines, "\n"));
   EXPECT_EQ(lf.Model, TCfgModel{}) << "LF alone: one long line, no section\n" << show(lf.Model);
-  EXPECT_TRUE(lf.Editable);
+  // The sections are there for anyone who ends lines at LF too: a save of the empty model would drop them.
+  EXPECT_FALSE(lf.Editable);
 }
 
 TEST(ReaderLineEnds, ByteOneAEndsTheFile) {
@@ -1220,7 +1224,7 @@ TCfgModel prefilled() {
 
 TEST(ReaderEditLock, EmptyPathIsEditableAndReadsNothing) {
   TCfgModel model = prefilled();
-  EXPECT_TRUE(LoadConfig("", model));
+  EXPECT_TRUE(LoadConfig("", model).editable());
   EXPECT_EQ(model, prefilled());
 }
 
@@ -1229,7 +1233,7 @@ TEST(ReaderEditLock, MissingFileIsEditableAndNothingIsTouched) {
   const std::string path = dir.file("orv.cfg");
   TCfgModel model;
   ReadFindings findings;
-  EXPECT_TRUE(LoadConfig(path, model, &findings));
+  EXPECT_TRUE(LoadConfig(path, model, &findings).editable());
   expectRecord(model.Main, asCreated(), "no file");
   EXPECT_EQ(model, TCfgModel{});
   EXPECT_FALSE(fs::exists(path)) << "loading never creates the file";
@@ -1238,6 +1242,7 @@ TEST(ReaderEditLock, MissingFileIsEditableAndNothingIsTouched) {
 }
 
 TEST(ReaderEditLock, ReadOnlyFileIsNotReadAndStaysReadOnly) {
+  const test::ShortLockWait wait;  // a lock that stays held
   for (unsigned mode : {0444u, 0464u, 0555u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
@@ -1246,7 +1251,7 @@ TEST(ReaderEditLock, ReadOnlyFileIsNotReadAndStaysReadOnly) {
     test::setMode(path, mode);
     TCfgModel model = prefilled();
     ReadFindings findings;
-    EXPECT_FALSE(LoadConfig(path, model, &findings)) << "view-only";
+    EXPECT_FALSE(LoadConfig(path, model, &findings).editable()) << "view-only";
     EXPECT_EQ(model, prefilled()) << "nothing read\n" << show(model);
     EXPECT_EQ(test::modeOf(path), test::keptMode(mode)) << "the attribute of a locked file is never touched";
     EXPECT_EQ(test::readBytes(path), bytes);
@@ -1262,7 +1267,7 @@ TEST(ReaderEditLock, WritableFileIsReadAndLeftWritable) {
     test::writeBytes(path, bytes);
     test::setMode(path, mode);
     TCfgModel model;
-    EXPECT_TRUE(LoadConfig(path, model));  // also without findings
+    EXPECT_TRUE(LoadConfig(path, model).editable());  // also without findings
     EXPECT_EQ(model.MftpJobs.size(), 1u);
     EXPECT_EQ(model.Main.Socket, "8060");
     EXPECT_EQ(test::modeOf(path), test::keptMode(mode))
@@ -1277,12 +1282,13 @@ TEST(ReaderEditLock, FileWithoutSectionsIsEditableAndLeftWritable) {
     const std::string path = dir.file("orv.cfg");
     test::writeBytes(path, bytes);
     TCfgModel model;
-    EXPECT_TRUE(LoadConfig(path, model)) << testing::PrintToString(bytes);
+    EXPECT_TRUE(LoadConfig(path, model).editable()) << testing::PrintToString(bytes);
     EXPECT_TRUE(ownerWritable(path)) << testing::PrintToString(bytes);
   }
 }
 
-TEST(ReaderEditLock, DirectoryIsNoFile) {
+// A folder is no file to read, and no file that a save could replace: view-only, and left as it is.
+TEST(ReaderEditLock, DirectoryIsNotEditable) {
   for (unsigned mode : {0755u, 0555u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
@@ -1290,7 +1296,10 @@ TEST(ReaderEditLock, DirectoryIsNoFile) {
     // Windows may keep no read-only attribute on a folder; what it kept must stay.
     const unsigned kept = test::setMode(path, mode);
     TCfgModel model = prefilled();
-    EXPECT_TRUE(LoadConfig(path, model)) << "no file under the path: editable";
+    const LoadResult result = LoadConfig(path, model);
+    EXPECT_FALSE(result.editable());
+    EXPECT_EQ(result.Status, LoadStatus::NotRegularFile);
+    EXPECT_EQ(result.Kind, FileKind::Folder);
     EXPECT_EQ(model, prefilled());
     EXPECT_EQ(test::modeOf(path), kept);
   }

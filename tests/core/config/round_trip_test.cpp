@@ -81,9 +81,9 @@ Reloaded saveAndLoad(const TCfgModel& model, const TSyncFields& fields, const st
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   Reloaded r;
-  EXPECT_TRUE(SaveConfig(path, model, fields, time));
+  EXPECT_TRUE(SaveConfig(path, model, fields, time).ok());
   r.Bytes = readBytes(path);
-  EXPECT_TRUE(LoadConfig(path, r.Model));
+  EXPECT_TRUE(LoadConfig(path, r.Model).editable());
   r.Fields = LoadSyncControls(r.Model.Main);
   return r;
 }
@@ -150,8 +150,8 @@ TEST(RoundTrip, CanonicalExampleIsRewrittenUnchanged) {
   writeBytes(path, golden);
 
   TCfgModel model;
-  ASSERT_TRUE(LoadConfig(path, model));
-  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main), ExampleTime));
+  ASSERT_TRUE(LoadConfig(path, model).editable());
+  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main), ExampleTime).ok());
   const std::string rewritten = readBytes(path);
   EXPECT_EQ(withLine(rewritten, 2, linesOf(golden).at(1)), golden);
 }
@@ -164,8 +164,8 @@ TEST(RoundTrip, HandEditedFileIsRewrittenInTheCanonicalLayout) {
   writeBytes(path, readBytes(test::dataFile("roundtrip_hand_edited.cfg")));
 
   TCfgModel model;
-  ASSERT_TRUE(LoadConfig(path, model));
-  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main), ExampleTime));
+  ASSERT_TRUE(LoadConfig(path, model).editable());
+  ASSERT_TRUE(SaveConfig(path, model, LoadSyncControls(model.Main), ExampleTime).ok());
   const std::string golden = readBytes(test::dataFile("canonical_example.cfg"));
   EXPECT_EQ(withLine(readBytes(path), 2, linesOf(golden).at(1)), golden);
 }

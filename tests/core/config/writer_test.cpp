@@ -512,7 +512,7 @@ std::set<std::string> folderListing(const fs::path& folder) {
 TEST(SaveConfig, CreatesTheFileWithTheFormattedContent) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
-  ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime));
+  ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime).ok());
   EXPECT_EQ(readBytes(path), formatConfig(exampleModel(), exampleFields(), ExampleTime));
   EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"orv.cfg"});
   // A new file is not left locked.
@@ -524,7 +524,7 @@ TEST(SaveConfig, ReplacesTheWholeContentOfAnExistingFile) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   writeBytes(path, std::string(20000, 'x') + crlf({"[SYNC_START]", "[MAIN]", "TIMER=1", "[END]", "[SYNC_END]"}));
-  ASSERT_TRUE(SaveConfig(path, TCfgModel{}, TSyncFields{}, ExampleTime));
+  ASSERT_TRUE(SaveConfig(path, TCfgModel{}, TSyncFields{}, ExampleTime).ok());
   EXPECT_EQ(readBytes(path), formatConfig(TCfgModel{}, TSyncFields{}, ExampleTime));
   EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"orv.cfg"});
   EXPECT_FALSE(IsConfigLocked(path));
@@ -536,7 +536,7 @@ TEST(SaveConfig, KeepsThePermissionBitsOfTheFileItReplaces) {
     const std::string path = dir.file("orv.cfg");
     writeBytes(path, "old");
     test::setMode(path, mode);
-    ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << mode;
+    ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime).ok()) << mode;
     EXPECT_EQ(test::modeOf(path), test::keptMode(mode));
     EXPECT_EQ(readBytes(path), formatConfig(exampleModel(), exampleFields(), ExampleTime));
   }
@@ -554,7 +554,7 @@ TEST(SaveConfig, PosixReplacesTheFileByRenameNotInPlace) {
   std::ifstream stillOpen(path, std::ios::binary);
   ASSERT_TRUE(stillOpen);
 
-  ASSERT_TRUE(SaveConfig(path, TCfgModel{}, TSyncFields{}, ExampleTime));
+  ASSERT_TRUE(SaveConfig(path, TCfgModel{}, TSyncFields{}, ExampleTime).ok());
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
@@ -566,13 +566,14 @@ TEST(SaveConfig, PosixReplacesTheFileByRenameNotInPlace) {
 #endif
 
 TEST(SaveConfig, FailsOnAnEmptyPath) {
-  EXPECT_FALSE(SaveConfig("", exampleModel(), exampleFields(), ExampleTime));
-  EXPECT_FALSE(SaveConfig("", exampleModel(), exampleFields()));
+  EXPECT_FALSE(SaveConfig("", exampleModel(), exampleFields(), ExampleTime).ok());
+  EXPECT_FALSE(SaveConfig("", exampleModel(), exampleFields()).ok());
 }
 
 // The read-only attribute is the edit lock of another process; a locked file is never written, also when
 // the operating system would allow it (as for root).
 TEST(SaveConfig, FailsOnALockedFileAndLeavesItAsItWas) {
+  const test::ShortLockWait wait;  // a lock that stays held
   for (unsigned mode : {0444u, 0464u, 0466u, 0400u, 0000u}) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
@@ -580,8 +581,8 @@ TEST(SaveConfig, FailsOnALockedFileAndLeavesItAsItWas) {
     writeBytes(path, old);
     test::setMode(path, mode);
 
-    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime)) << mode;
-    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields())) << mode;
+    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime).ok()) << mode;
+    EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields()).ok()) << mode;
     EXPECT_EQ(test::modeOf(path), test::keptMode(mode));
     fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(readBytes(path), old);
@@ -592,7 +593,7 @@ TEST(SaveConfig, FailsOnALockedFileAndLeavesItAsItWas) {
 TEST(SaveConfig, FailsInAFolderThatDoesNotExist) {
   TempDir dir;
   const std::string path = (dir.path() / "missing" / "orv.cfg").string();
-  EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime));
+  EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime).ok());
   EXPECT_FALSE(fs::exists(dir.path() / "missing"));
   EXPECT_TRUE(folderListing(dir.path()).empty());
 }
@@ -603,7 +604,7 @@ TEST(SaveConfig, FailsWhenAFolderStandsAtThePathAndLeavesNoTemporaryFile) {
   fs::create_directory(path);
   writeBytes((fs::path(path) / "inside").string(), "keep");
 
-  EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime));
+  EXPECT_FALSE(SaveConfig(path, exampleModel(), exampleFields(), ExampleTime).ok());
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(readBytes((fs::path(path) / "inside").string()), "keep");
   EXPECT_EQ(folderListing(dir.path()), std::set<std::string>{"orv.cfg"});
@@ -613,7 +614,7 @@ TEST(SaveConfig, StampsTheFileWithTheCurrentLocalTime) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   const std::time_t before = std::time(nullptr);
-  ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields()));
+  ASSERT_TRUE(SaveConfig(path, exampleModel(), exampleFields()).ok());
   const std::time_t after = std::time(nullptr);
 
   const auto lines = linesOf(readBytes(path));

@@ -442,7 +442,7 @@ void WatchedFoldersTest::savedFolderAppearsInFileAndReadsBack() {
 
   // Read back: the same folder; the entries come back under the label of lines with a mask key.
   TCfgModel reread;
-  QVERIFY(LoadConfig(w.ws.file("orv.cfg"), reread));
+  QVERIFY(LoadConfig(w.ws.file("orv.cfg"), reread).editable());
   QCOMPARE(reread.Folders.size(), std::size_t(3));
   const TSyncCfgItem& back = reread.Folders.back();
   QCOMPARE(back.Name, added.Name);

@@ -197,7 +197,7 @@ void TimerPageTest::jobIsRefusedUntilTheFileCanCarryIt() {
   // Read back as the next start reads it: exactly as typed, but for the file's own rules (the blank at
   // the ends trimmed, the paths in lower case).
   TCfgModel reread;
-  QVERIFY(LoadConfig(editor.ws.file("orv.cfg"), reread));
+  QVERIFY(LoadConfig(editor.ws.file("orv.cfg"), reread).editable());
   QCOMPARE(reread.TimerJobs.size(), std::size_t(3));
   const TTimerCfgItem expected{"Job one", "* * * * *", TTimerAction::Copy, "/data/my_pages/p100.pg", "/srv/out"};
   QCOMPARE(reread.TimerJobs[2], expected);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "config/file_state.h"
+
+namespace orv {
+
+// The platform's side of reading and saving orv.cfg: what stands at a path, which links may be followed,
+// and opening a file without ever blocking on a FIFO or a device. Everything above this builds on these
+// few functions, so a platform needs only them (and the save's steps in atomic_file.cpp).
+
+struct FileStat {
+  FileKind Kind = FileKind::Missing;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNs = 0;
+  std::uint32_t Mode = 0;  // permission bits with setuid, setgid and sticky
+  std::uint32_t Owner = 0;
+  std::uint32_t Group = 0;
+  std::uint64_t Links = 0;  // hard links
+};
+// The same file (device and inode), whatever its content.
+bool sameFile(const FileStat& a, const FileStat& b);
+// The same file, and neither its size nor its modification time changed.
+bool sameVersion(const FileStat& a, const FileStat& b);
+
+struct PathInfo {
+  FileStat Stat;            // Kind Missing: nothing there (also the missing target of a link)
+  std::string File;         // where the path leads: the links that may be followed are followed
+  std::string RefusedLink;  // a link on the way that this process must not follow; then nothing else is set
+  SystemError Error;        // the path could not be examined (a loop of links, a folder that cannot be searched)
+  bool ThroughLink = false; // File was reached through at least one link
+};
+
+// Looks at `path` without opening it. A symbolic link is followed only as the kernel's protected_symlinks
+// rule would in a shared folder: when the link belongs to this process's user, or to the owner of the
+// folder it stands in. Another user's link put in place of orv.cfg therefore never leads a save or the
+// edit lock of a more privileged user to a file elsewhere.
+PathInfo inspectPath(const std::string& path);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `file` for reading bytes only if it is a regular file: the open cannot hang on a FIFO, and a
+// device is never read. `stat` tells what was opened (or what stood there); `error` why it failed.
+FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error);
+
+// Whether the file carries extended attributes (POSIX ACLs among them) that a new file put in its place
+// would not have. The SELinux label is left out: a new file gets the folder's, which is what it had.
+bool hasExtendedAttributes(const std::string& file);
+
+// This process and whether another process is still running, for telling a temporary file of a save that
+// died from one that is still being written.
+long currentProcessId();
+bool processExists(long pid);
+// The machine's name, reduced to letters, digits and "." so that it can stand in a file name.
+std::string machineName();
+
+}  // namespace orv

@@ -1,0 +1,103 @@
+#include "config/file_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace orv {
+
+SystemError systemError(int code) { return {code, std::system_category().message(code)}; }
+
+SystemError errnoError(int code) { return {code, std::generic_category().message(code)}; }
+
+SystemError lastSystemError() {
+#ifdef _WIN32
+  return systemError(static_cast<int>(::GetLastError()));
+#else
+  return systemError(errno);
+#endif
+}
+
+const char* fileKindText(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Folder: return "a folder";
+    case FileKind::Fifo: return "a FIFO (named pipe)";
+    case FileKind::CharacterDevice: return "a character device";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::Socket: return "a socket";
+    case FileKind::Other: return "not a regular file";
+  }
+  return "not a regular file";
+}
+
+namespace {
+
+constexpr std::uint64_t Multiplier1 = 0x87C37B91114253D5ull;
+constexpr std::uint64_t Multiplier2 = 0x4CF5AD432745937Full;
+
+std::uint64_t rotateLeft(std::uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+std::uint64_t littleEndianWord(const unsigned char* p) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+  return word;
+}
+
+// The final mix of MurmurHash3: every input bit reaches every output bit.
+std::uint64_t avalanche(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace
+
+void ContentHasher::mix(std::uint64_t word) {
+  m_state ^= rotateLeft(word * Multiplier1, 31) * Multiplier2;
+  m_state = rotateLeft(m_state, 27) * 5 + 0x52DCE729;
+}
+
+void ContentHasher::update(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t size = bytes.size();
+  m_length += size;
+  if (m_pendingSize > 0) {
+    const std::size_t take = std::min(size, sizeof m_pending - m_pendingSize);
+    std::memcpy(m_pending + m_pendingSize, p, take);
+    m_pendingSize += take;
+    p += take;
+    size -= take;
+    if (m_pendingSize < sizeof m_pending) return;
+    mix(littleEndianWord(m_pending));
+    m_pendingSize = 0;
+  }
+  for (; size >= 8; p += 8, size -= 8) mix(littleEndianWord(p));
+  std::memcpy(m_pending, p, size);
+  m_pendingSize = size;
+}
+
+std::uint64_t ContentHasher::value() const {
+  std::uint64_t h = m_state;
+  std::uint64_t tail = 0;
+  for (std::size_t i = m_pendingSize; i-- > 0;) tail = (tail << 8) | m_pending[i];
+  h ^= rotateLeft(tail * Multiplier1, 31) * Multiplier2;
+  return avalanche(h ^ m_length);
+}
+
+std::uint64_t contentHash(std::string_view bytes) {
+  ContentHasher hasher;
+  hasher.update(bytes);
+  return hasher.value();
+}
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// An error that the operating system reported: its number (errno on POSIX, GetLastError on Windows) and
+// the system's own text for it, so that a message can say the real cause.
+struct SystemError {
+  int Code = 0;
+  std::string Message;
+
+  bool operator==(const SystemError&) const = default;
+};
+// The error with the system's text for `code`: an errno value on POSIX, a GetLastError value on Windows.
+SystemError systemError(int code);
+// The calling thread's last error (errno on POSIX, GetLastError on Windows).
+SystemError lastSystemError();
+// An errno value with its text, on every platform (the C library's errors, EIO for a read that failed).
+SystemError errnoError(int code);
+
+// What stands at a path once the links that may be followed are followed.
+enum class FileKind { Missing, Regular, Folder, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+// "a folder", "a FIFO (named pipe)", ...: for messages that say why a path is refused.
+const char* fileKindText(FileKind kind);
+
+// What a load read, kept so that a later save can tell whether another program changed the file meanwhile.
+struct FileFingerprint {
+  bool Exists = false;       // false: there was no file; a save creates it
+  std::string File;          // the file itself: the path with the links that were followed resolved
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNs = 0;  // modification time, nanoseconds since the epoch
+  std::uint64_t Hash = 0;    // of all its bytes (ContentHasher)
+  std::uint64_t Device = 0;  // with Inode: which file it was (on Windows: volume serial and file index)
+  std::uint64_t Inode = 0;
+  std::uint32_t Mode = 0;    // permission bits with setuid, setgid and sticky, as found while unlocked
+  std::uint32_t Owner = 0;
+  std::uint32_t Group = 0;
+
+  bool operator==(const FileFingerprint&) const = default;
+};
+
+// A 64-bit hash of a byte stream, fed in pieces of any size: it tells changed content from unchanged, it
+// is no protection against someone who wants a collision. Eight bytes per step, so hashing costs less
+// than reading the file.
+class ContentHasher {
+public:
+  void update(std::string_view bytes);
+  std::uint64_t value() const;
+
+private:
+  void mix(std::uint64_t word);
+  std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
+  std::uint64_t m_length = 0;
+  unsigned char m_pending[8] = {};
+  std::size_t m_pendingSize = 0;
+};
+std::uint64_t contentHash(std::string_view bytes);
+
+}  // namespace orv
