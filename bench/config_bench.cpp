@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "config/atomic_file.h"
@@ -88,6 +89,52 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
   state.counters["load_ms"] = static_cast<double>(load.count()) / 1e6 / static_cast<double>(state.iterations());
 }
 
+// One line of `megabytes` MB without a CR, as a file that lost its line ends: every section pass passes
+// over it, so its time shows whether reading stays linear in the line's length.
+const std::string& longLineFile(std::size_t megabytes) {
+  static std::map<std::size_t, std::string> files;
+  auto it = files.find(megabytes);
+  if (it == files.end()) {
+    const std::string path = orv::bench::writeGeneratedFile(0) + ".line" + std::to_string(megabytes);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const std::string block(1 << 20, 'x');
+    for (std::size_t i = 0; i < megabytes; ++i) std::fwrite(block.data(), 1, block.size(), out);
+    std::fclose(out);
+    it = files.emplace(megabytes, path).first;
+  }
+  return it->second;
+}
+
+void BM_LoadConfigLongLine(benchmark::State& state) {
+  const std::string& path = longLineFile(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    orv::TCfgModel model;
+    benchmark::DoNotOptimize(orv::LoadConfig(path, model));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * (1 << 20));
+}
+
+// The 50 MB line against the 5 MB line, timed in turn within each iteration as above; linear is 10.
+void BM_LongLineRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& small = longLineFile(5);
+  const std::string& large = longLineFile(50);
+  Clock::duration smallTime{}, largeTime{};
+  for (auto _ : state) {
+    orv::TCfgModel a, b;
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(orv::LoadConfig(small, a));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(orv::LoadConfig(large, b));
+    const auto t2 = Clock::now();
+    smallTime += t1 - t0;
+    largeTime += t2 - t1;
+  }
+  state.counters["ratio"] = static_cast<double>(largeTime.count()) / static_cast<double>(smallTime.count());
+  state.counters["5MB_ms"] = static_cast<double>(smallTime.count()) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["50MB_ms"] = static_cast<double>(largeTime.count()) / 1e6 / static_cast<double>(state.iterations());
+}
+
 void BM_Format(benchmark::State& state) {
   const orv::TCfgModel model = orv::bench::generatedModel(static_cast<std::size_t>(state.range(0)));
   const orv::TSyncFields fields = orv::LoadSyncControls(model.Main);
@@ -115,6 +162,8 @@ BENCHMARK(BM_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_FloorBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfig)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfigOverFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadConfigLongLine)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -68,9 +68,16 @@ bool LineCursor::atEnd() {
 }
 
 std::string_view LineCursor::next() {
+  // The bytes from m_pos up to m_pos + searched hold no CR; a new block is searched only where it begins,
+  // so a line of any length costs time in proportion to its length.
+  std::size_t searched = 0;
   std::size_t cr;
   // A CR that ends the bytes at hand may still get its LF from the next block.
-  while (((cr = m_text.find('\r', m_pos)) == std::string_view::npos || cr + 1 == m_text.size()) && !m_fileEnd) fill();
+  while (((cr = m_text.find('\r', m_pos + searched)) == std::string_view::npos || cr + 1 == m_text.size()) &&
+         !m_fileEnd) {
+    searched = (cr == std::string_view::npos ? m_text.size() : cr) - m_pos;
+    fill();
+  }
   const std::size_t begin = m_pos;
   if (m_countLines) ++m_lineNumber;
   if (cr == std::string_view::npos) {
@@ -85,34 +92,69 @@ std::string_view LineCursor::next() {
 bool LineCursor::skipToLineStartingWith(std::string_view start) {
   if (start.empty()) return !atEnd();
   const char first = start.front();
-  std::size_t searched = 0;  // bytes from m_pos on already searched for `first`; m_pos stays at a line start
+  // Relative to m_pos, which stays at the start of the line that holds the search position: the bytes
+  // before m_pos + searched are searched for `first`, those before m_pos + crSearched for CR, and those
+  // before m_pos + blanks are all codes 0 to 32. Each byte is looked at a bounded number of times, however
+  // long its line.
+  std::size_t searched = 0;
+  std::size_t crSearched = 0;
+  std::size_t blanks = 0;
+  bool lineHasText = false;
+  // Moves m_pos on to the start of the line that holds `limit`, passing every complete line before it.
+  auto passLinesBefore = [&](std::size_t limit) {
+    // A CR that ends the bytes at hand may still get its LF from the next block: it is looked at again then.
+    const std::size_t end = limit == m_text.size() && !m_fileEnd && limit > m_pos ? limit - 1 : limit;
+    const std::size_t from = m_pos + crSearched;
+    if (end <= from) return;
+    const std::size_t cr = m_text.substr(from, end - from).rfind('\r');
+    if (cr == std::string_view::npos) {
+      crSearched = end - m_pos;
+      return;
+    }
+    std::size_t lineStart = from + cr + 1;
+    if (lineStart < m_text.size() && m_text[lineStart] == '\n') ++lineStart;
+    const std::size_t oldPos = m_pos;
+    passLinesTo(lineStart);
+    const auto rebase = [&](std::size_t relative) { return std::max(oldPos + relative, m_pos) - m_pos; };
+    searched = rebase(searched);
+    crSearched = std::max(end, m_pos) - m_pos;
+    blanks = 0;
+    lineHasText = false;
+  };
   while (!atEnd()) {
     const std::size_t hit = m_text.find(first, m_pos + searched);
     // A hit whose rest of `start` is not at hand yet is looked at again after the next block.
     if (hit == std::string_view::npos || (hit + start.size() > m_text.size() && !m_fileEnd)) {
       if (m_fileEnd) break;
-      // Every complete line before the hit (or of all the bytes at hand) is passed over.
-      const std::size_t limit = hit == std::string_view::npos ? m_text.size() : hit + 1;
-      const std::size_t cr = limit >= 2 ? m_text.rfind('\r', limit - 2) : std::string_view::npos;
-      if (cr != std::string_view::npos && cr >= m_pos) passLinesTo(m_text[cr + 1] == '\n' ? cr + 2 : cr + 1);
-      searched = (hit == std::string_view::npos ? m_text.size() : hit) - m_pos;
+      const std::size_t limit = hit == std::string_view::npos ? m_text.size() : hit;
+      passLinesBefore(limit);
+      if (!lineHasText) {
+        while (m_pos + blanks < limit && isBlankByte(m_text[m_pos + blanks])) ++blanks;
+        lineHasText = m_pos + blanks < limit;
+      }
+      if (lineHasText) {
+        // No line that starts with `start` begins before the next CR: the bytes searched so far need not be
+        // kept, so a long line is not gathered whole. m_pos stands inside the line until the next CR.
+        const std::size_t done = std::min(m_pos + crSearched, limit);
+        crSearched -= done - m_pos;
+        m_pos = done;
+        blanks = 0;
+      }
+      searched = limit - m_pos;
       fill();
       continue;
     }
+    passLinesBefore(hit);
     searched = hit + 1 - m_pos;
     bool startsHere = m_text.size() - hit >= start.size();
     for (std::size_t i = 1; startsHere && i < start.size(); ++i) startsHere = asciiUpper(m_text[hit + i]) == start[i];
-    if (!startsHere) continue;
-    // The start of the line that holds the hit: just after the last CR (and its LF) before it.
-    const std::size_t cr = m_text.rfind('\r', hit);
-    std::size_t lineStart = cr == std::string_view::npos || cr < m_pos ? m_pos : cr + 1;
-    if (lineStart > m_pos && lineStart < m_text.size() && m_text[lineStart] == '\n') ++lineStart;
-    std::size_t i = lineStart;
-    while (i < hit && isBlankByte(m_text[i])) ++i;
-    if (i == hit) {
-      passLinesTo(lineStart);
-      return true;
+    if (!lineHasText) {
+      while (m_pos + blanks < hit && isBlankByte(m_text[m_pos + blanks])) ++blanks;
+      lineHasText = m_pos + blanks < hit;
     }
+    if (startsHere && !lineHasText) return true;
+    // `first` itself is no blank: nothing later on this line stands at its start.
+    if (!isBlankByte(first)) lineHasText = true;
   }
   m_pos = m_text.size();
   return false;

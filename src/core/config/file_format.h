@@ -45,7 +45,7 @@ private:
   void passLinesTo(std::size_t pos);
 
   std::string_view m_text;       // the bytes at hand: the whole content, or the filled part of m_block
-  std::size_t m_pos = 0;         // always at the start of a line
+  std::size_t m_pos = 0;         // at the start of a line (inside one only while a skip passes over it)
   std::size_t m_lineNumber = 0;
   bool m_countLines = true;
   std::FILE* m_file = nullptr;

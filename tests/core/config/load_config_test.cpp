@@ -2,6 +2,7 @@
 // read, for the check before a later save. A load that missed something the file holds is never editable.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -304,6 +305,48 @@ TEST(LoadConfigFingerprint, HashTellsContentAndLengthApart) {
     ContentHasher hasher;
     for (std::size_t i = 0; i < bytes.size(); i += piece) hasher.update(std::string_view(bytes).substr(i, piece));
     EXPECT_EQ(hasher.value(), contentHash(bytes)) << piece;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Long lines
+
+// The time of a section pass that meets one long line grows with the line's length, not with its square:
+// the search for the line's end goes on where it stopped when the next block comes. Small blocks make a
+// search that starts again from the line's beginning plain to see.
+TEST(ReaderLongLines, TimeGrowsLinearlyWithTheLength) {
+  // Memory stays with the process between runs, so that the first touch of fresh pages (which grows with
+  // the size, but is costly on some machines) weighs alike on the short and the long line.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  auto seconds = [](const std::string& bytes) {
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      TCfgModel model;
+      const auto start = Clock::now();
+      for (Section section : {Section::Sync, Section::Mftp}) {
+        const FileHandle file = test::bytesAsFile(bytes);
+        readSection(section, file.get(), model, nullptr, 256);
+      }
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+  };
+  const struct {
+    const char* What;
+    std::string (*Make)(std::size_t);
+  } shapes[] = {
+      {"one line without CR", [](std::size_t n) { return std::string(n, 'x'); }},
+      {"a line of brackets", [](std::size_t n) { return std::string(n, '['); }},
+      {"a long value in a section",
+       [](std::size_t n) { return "[SYNC_START]\r\n[FOLDER]@a\r\nWORKING DIR=" + std::string(n, 'd') + "\r\n"; }},
+  };
+  constexpr std::size_t Small = 256 << 10;
+  for (const auto& shape : shapes) {
+    const double small = seconds(shape.Make(Small));
+    const double large = seconds(shape.Make(4 * Small));
+    // Linear is 4 times; a search from the line's start at every block would be 16.
+    EXPECT_LT(large, 8 * small + 0.01) << shape.What << ": " << small << " s, then " << large << " s";
   }
 }
 
