@@ -1,13 +1,14 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
 
-#include "config/edit_lock.h"
 #include "check_report.h"
-#include "json_dump.h"
+#include "config/edit_lock.h"
 #include "config/reader.h"
+#include "json_dump.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "text/codepage1250.h"
@@ -23,12 +24,16 @@ constexpr const char* Usage =
     "\n"
     "Commands:\n"
     "  dump FILE               print what the editor holds after loading FILE, as JSON (UTF-8)\n"
-    "  format FILE [--in-place]\n"
+    "  format FILE [--in-place] [--force]\n"
     "                          print the bytes the editor would save for FILE without edits;\n"
     "                          with --in-place, save them to FILE (the edit lock is respected)\n"
     "  check FILE              list what the editor's next save would drop or change\n"
+    "  unlock FILE             clear the edit lock (read-only attribute) that an editor which ended\n"
+    "                          while it was reading left behind; only when no editor is reading FILE\n"
     "\n"
     "Options:\n"
+    "  --force                 format: also a file that holds sections the reader cannot see (lines\n"
+    "                          ended by LF alone, text after a 0x1A byte); a save drops them\n"
     "  --help                  show this help\n"
     "  --version               show the version\n"
     "\n"
@@ -43,26 +48,95 @@ int usageError(std::ostream& err, const std::string& message) {
   return ExitFileError;
 }
 
-// The editor's load, with the same lock policy. Fails (with a message) when there is no file to read,
-// it is locked, or it cannot be read.
-bool load(const std::string& path, TCfgModel& model, std::ostream& err, ReadFindings* findings = nullptr,
-          bool* editableOut = nullptr, LoadStatus* statusOut = nullptr) {
-  if (!configFileExists(path)) {
-    err << "orvcfg-cli: " << path << ": no such file\n";
-    return false;
+std::string lockedMessage(const std::string& path) {
+  return "the file is locked (read-only): an editor or orvcfg-cli is reading it, or one that ended while it was "
+         "reading left the lock behind. When no editor is reading it, 'orvcfg-cli unlock " +
+         path + "' clears the lock";
+}
+
+std::string notRegularMessage(FileKind kind) {
+  return std::string("is ") + fileKindText(kind) + ", not a regular file; nothing was read or changed";
+}
+
+std::string linkMessage(const std::string& link) {
+  return link + " is a symbolic link of another user (neither this user nor the owner of its folder); it is not "
+                "followed, so nothing was read or changed";
+}
+
+// Why a load is view-only (or failed), as the tool says it.
+std::string loadProblem(const std::string& path, const LoadResult& result) {
+  switch (result.Status) {
+    case LoadStatus::Loaded: return {};
+    case LoadStatus::NoFile:
+      if (result.Fingerprint.File != path)
+        return "is a symbolic link to " + result.Fingerprint.File + ", which does not exist";
+      return "cannot be read: " + errnoError(ENOENT).Message;
+    case LoadStatus::Locked: return lockedMessage(path);
+    case LoadStatus::ReadError: return "cannot be read: " + result.Error.Message;
+    case LoadStatus::UnseenData:
+      return "holds sections the reader cannot see (see the warnings above); a save of what was read would drop "
+             "them, so the editor opens it view-only";
+    case LoadStatus::NotRegularFile: return notRegularMessage(result.Kind);
+    case LoadStatus::LinkNotFollowed: return linkMessage(result.Link);
   }
-  const bool locked = IsConfigLocked(path);
-  if (!locked) {
-    std::string probe;  // freed before the load, which reads the file again
-    if (!readConfigBytes(path, probe)) {
-      err << "orvcfg-cli: " << path << ": cannot be read\n";
-      return false;
-    }
+  return {};
+}
+
+void sayUnseen(const std::string& path, const LoadResult& result, std::ostream& err) {
+  for (const UnseenMarker& unseen : result.Unseen)
+    err << path << ':' << unseen.Line << ": warning: " << describeUnseenMarker(unseen) << '\n';
+}
+
+// The editor's load, with the same lock policy. Fails (with a message) when there is nothing to read:
+// no file, something that is not a regular file, a link that is not followed, or a file that cannot be read.
+// A locked file or one with unseen sections loads view-only; the command decides.
+bool load(const std::string& path, TCfgModel& model, LoadResult& result, std::ostream& err,
+          ReadFindings* findings = nullptr) {
+  result = LoadConfig(path, model, findings);
+  switch (result.Status) {
+    case LoadStatus::Loaded:
+    case LoadStatus::Locked:
+    case LoadStatus::UnseenData: return true;
+    default: err << "orvcfg-cli: " << path << ": " << loadProblem(path, result) << '\n'; return false;
   }
-  const LoadResult result = LoadConfig(path, model, findings);
-  if (editableOut) *editableOut = result.editable();
-  if (statusOut) *statusOut = result.Status;
-  return true;
+}
+
+std::string saveProblem(const std::string& path, const SaveResult& result) {
+  const std::string& why = result.Error.Message;
+  std::string text;
+  switch (result.Failure) {
+    case SaveFailure::None: return {};
+    case SaveFailure::NoPath: text = "no file is named"; break;
+    case SaveFailure::ReadOnlyFile:
+      text = why.empty() ? lockedMessage(path)
+                         : "cannot be written: " + why +
+                               " (the file is read-only to this user, and its folder takes no new file in its place)";
+      break;
+    case SaveFailure::FolderNotWritable:
+      text = "cannot be written: its folder takes no new file: " + why;
+      break;
+    case SaveFailure::DiskFull:
+    case SaveFailure::ReadOnlyFileSystem:
+    case SaveFailure::Other:
+      text = "cannot be written: " + (why.empty() ? std::string("unknown error") : why);
+      break;
+    case SaveFailure::NotRegularFile: text = notRegularMessage(result.Kind); break;
+    case SaveFailure::ChangedSinceLoading:
+      text = "was changed since it was read (by another program); nothing was written. Run the command again";
+      break;
+    case SaveFailure::LinkNotFollowed: text = linkMessage(result.Link); break;
+    case SaveFailure::NotTheLoadedFile:
+      text = "no longer leads to the file that was read (a link was put in its place or changed); nothing was written";
+      break;
+    case SaveFailure::BackupInTheWay:
+      return "cannot be written in place: " + result.Backup +
+             " is there and differs from the file; it may hold the content of a save that broke off. Compare it with " +
+             path + ", keep what is right, remove it and run the command again";
+  }
+  if (!result.Backup.empty()) text += "; the old content is kept in " + result.Backup;
+  else if (result.Failure != SaveFailure::ChangedSinceLoading && result.Failure != SaveFailure::NoPath)
+    text += "; the file was left as it was";
+  return text;
 }
 
 std::tm headerTime() {
@@ -85,18 +159,26 @@ std::tm headerTime() {
 
 int dump(const std::string& path, std::ostream& out, std::ostream& err) {
   TCfgModel model;
-  bool editable = false;
-  if (!load(path, model, err, nullptr, &editable)) return ExitFileError;
-  writeDumpJson(out, model, editable);
+  LoadResult result;
+  if (!load(path, model, result, err)) return ExitFileError;
+  sayUnseen(path, result, err);
+  if (!result.editable()) err << "orvcfg-cli: " << path << ": view-only: " << loadProblem(path, result) << '\n';
+  writeDumpJson(out, model, result.editable());
   return ExitOk;
 }
 
-int format(const std::string& path, bool inPlace, std::ostream& out, std::ostream& err) {
+int format(const std::string& path, bool inPlace, bool force, std::ostream& out, std::ostream& err) {
   TCfgModel model;
-  bool editable = false;
-  if (!load(path, model, err, nullptr, &editable)) return ExitFileError;
-  if (!editable) {
-    err << "orvcfg-cli: " << path << ": the file is locked (read-only)\n";
+  LoadResult result;
+  if (!load(path, model, result, err)) return ExitFileError;
+  if (result.Status == LoadStatus::Locked) {
+    err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
+    return ExitFileError;
+  }
+  if (result.Status == LoadStatus::UnseenData && !force) {
+    sayUnseen(path, result, err);
+    err << "orvcfg-cli: " << path << ": not formatted: a save would drop the sections the reader cannot see; "
+        << "--force formats it anyway\n";
     return ExitFileError;
   }
   TSyncFields fields = LoadSyncControls(model.Main);
@@ -107,8 +189,12 @@ int format(const std::string& path, bool inPlace, std::ostream& out, std::ostrea
   }
   const std::tm time = headerTime();
   if (inPlace) {
-    if (!SaveConfig(path, model, fields, time).ok()) {
-      err << "orvcfg-cli: " << path << ": cannot be written (locked, or no permission)\n";
+    // Between this read and this write another program may have changed the file: then nothing is written.
+    SaveOptions options;
+    options.Loaded = result.Fingerprint;
+    const SaveResult saved = SaveConfig(path, model, fields, time, options);
+    if (!saved.ok()) {
+      err << "orvcfg-cli: " << path << ": " << saveProblem(path, saved) << '\n';
       return ExitFileError;
     }
     return ExitOk;
@@ -120,12 +206,15 @@ int format(const std::string& path, bool inPlace, std::ostream& out, std::ostrea
 int check(const std::string& path, std::ostream& out, std::ostream& err) {
   TCfgModel model;
   ReadFindings findings;
-  LoadStatus status = LoadStatus::Loaded;
-  if (!load(path, model, err, &findings, nullptr, &status)) return ExitFileError;
+  LoadResult result;
+  if (!load(path, model, result, err, &findings)) return ExitFileError;
+  if (result.Status == LoadStatus::Locked) {
+    err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
+    return ExitFileError;
+  }
   std::string content;
-  const bool locked = status == LoadStatus::Locked;
-  if (locked || !readConfigBytes(path, content)) {
-    err << "orvcfg-cli: " << path << (locked ? ": the file is locked (read-only)\n" : ": cannot be read\n");
+  if (!readConfigBytes(path, content)) {
+    err << "orvcfg-cli: " << path << ": cannot be read: " << lastSystemError().Message << '\n';
     return ExitFileError;
   }
   noteIgnoredLines(content, findings);
@@ -137,11 +226,36 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
   return findings.warningCount() > 0 ? ExitWarnings : ExitOk;
 }
 
+int unlock(const std::string& path, std::ostream& out, std::ostream& err) {
+  const UnlockResult result = clearStaleLock(path);
+  switch (result.Outcome) {
+    case UnlockOutcome::Unlocked:
+      out << path << ": unlocked. Use this only when no editor (orvcfg) and no orvcfg-cli is reading the file: "
+          << "they hold the lock while they read, and it keeps a save from replacing the file under them.\n";
+      return ExitOk;
+    case UnlockOutcome::WasNotLocked: out << path << ": is not locked; nothing was changed\n"; return ExitOk;
+    case UnlockOutcome::NoFile:
+      err << "orvcfg-cli: " << path << ": cannot be unlocked: " << errnoError(ENOENT).Message << '\n';
+      break;
+    case UnlockOutcome::NotRegularFile:
+      err << "orvcfg-cli: " << path << ": " << notRegularMessage(result.Kind) << '\n';
+      break;
+    case UnlockOutcome::LinkNotFollowed:
+      err << "orvcfg-cli: " << path << ": " << linkMessage(result.Link) << '\n';
+      break;
+    case UnlockOutcome::Failed:
+      err << "orvcfg-cli: " << path << ": cannot be unlocked: " << result.Error.Message << '\n';
+      break;
+  }
+  return ExitFileError;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   bool inPlace = false;
+  bool force = false;
   for (const auto& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << Usage;
@@ -153,6 +267,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (arg == "--in-place")
       inPlace = true;
+    else if (arg == "--force")
+      force = true;
     else if (arg.size() > 1 && arg[0] == '-')
       return usageError(err, "unknown option '" + arg + "'");
     else
@@ -160,13 +276,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (positional.empty()) return usageError(err, "missing command");
   const std::string& command = positional[0];
-  if (command != "dump" && command != "format" && command != "check")
+  if (command != "dump" && command != "format" && command != "check" && command != "unlock")
     return usageError(err, "unknown command '" + command + "'");
   if (positional.size() != 2) return usageError(err, command + " takes exactly one FILE");
   if (inPlace && command != "format") return usageError(err, "--in-place belongs to format");
+  if (force && command != "format") return usageError(err, "--force belongs to format");
   const std::string& path = positional[1];
   if (command == "dump") return dump(path, out, err);
-  if (command == "format") return format(path, inPlace, out, err);
+  if (command == "format") return format(path, inPlace, force, out, err);
+  if (command == "unlock") return unlock(path, out, err);
   return check(path, out, err);
 }
 

@@ -17,6 +17,7 @@
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "cli_test_support.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -37,21 +38,6 @@ using test::TempDir;
 
 // ---------------------------------------------------------------------------------------------------------
 // Helpers
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-Result runCli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  Result r;
-  r.code = cli::run(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 // The orvcfg-cli program itself, run as a shell runs it with its standard output and error sent to files:
 // what it prints there is what a script gets, byte for byte.
@@ -119,52 +105,6 @@ Result runProgram(const std::vector<std::string>& args, const TempDir& dir) {
   std::filesystem::remove(errPath);
   return r;
 }
-
-// Sets or removes one environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
-public:
-  ScopedEnv(std::string name, const char* value) : m_name(std::move(name)) {
-    if (const char* old = std::getenv(m_name.c_str())) m_old = old;
-    apply(value);
-  }
-  ~ScopedEnv() { apply(m_old ? m_old->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  void apply(const char* value) {
-#ifdef _WIN32
-    ::_putenv_s(m_name.c_str(), value ? value : "");  // an empty value removes the variable
-    if (m_name == "TZ") ::_tzset();
-#else
-    if (value)
-      ::setenv(m_name.c_str(), value, 1);
-    else
-      ::unsetenv(m_name.c_str());
-    if (m_name == "TZ") ::tzset();
-#endif
-  }
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
-
-// A copy of a file in the test's own folder, with the given mode: the CLI takes and releases the edit lock
-// on the file it reads, so it must never work on the files of the repository.
-std::string copyTo(const TempDir& dir, const std::string& source, unsigned mode = 0644, const char* name = "orv.cfg") {
-  const std::string path = dir.file(name);
-  test::writeBytes(path, test::readBytes(source));
-  test::setMode(path, mode);
-  return path;
-}
-
-std::string writeFile(const TempDir& dir, std::string_view bytes, unsigned mode = 0644, const char* name = "orv.cfg") {
-  const std::string path = dir.file(name);
-  test::writeBytes(path, bytes);
-  test::setMode(path, mode);
-  return path;
-}
-
-std::string examplePath() { return std::string(ORV_EXAMPLES_DIR) + "/orv.cfg"; }
 
 std::vector<std::string> splitLines(const std::string& text, const std::string& separator) {
   std::vector<std::string> lines;

@@ -1,0 +1,352 @@
+// orvcfg-cli against what happens to a shared file: another process at the same moment, another user,
+// files that are no regular files, hand edits the reader cannot see, and failures that must say their
+// cause. Where a fault could hang the tool, or it must run as another user, the program runs in a process
+// of its own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "config/atomic_file.h"
+#include "config/edit_lock.h"
+#include "test_support.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::crlf;
+using test::TempDir;
+
+constexpr const char* SomeEpoch = "1704164645";  // 02.01.2024 03:04:05 UTC
+const std::vector<std::string> FixedTime = {std::string("SOURCE_DATE_EPOCH=") + SomeEpoch, "TZ=UTC"};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The example with many more import jobs, so that reading it takes long enough for two processes to meet.
+std::string busyConfig() {
+  std::string bytes = test::readBytes(examplePath());
+  std::string jobs = "[IMPORT_START]\r\n";
+  for (int i = 0; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    jobs += "; job " + n + "\r\n[FOLDER]    @Job " + n + "\r\nSOURCE=c:\\in\\" + n +
+            "\r\nTARGET=c:\\out\r\nMASK=*.pg\r\n[END]\r\n";
+  }
+  const auto at = bytes.find("[IMPORT_START]\r\n");
+  bytes.replace(at, std::string("[IMPORT_START]\r\n").size(), jobs);
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Two at once
+
+int stressRounds() {
+  const char* rounds = std::getenv("ORVCFG_STRESS_ROUNDS");
+  return rounds && *rounds ? std::atoi(rounds) : 20;
+}
+
+// Each process either saves a model read whole or says why it did not; neither ever writes a file that lost
+// a section, and the file never stays read-only. (ORVCFG_STRESS_ROUNDS=1000 runs it longer by hand.)
+TEST(CliTwoAtOnce, FormatInPlaceTwiceAtTheSameMomentNeverLosesASectionOrLocksTheFile) {
+  TempDir dir;
+  const std::string source = writeFile(dir, busyConfig(), 0644, "source.cfg");
+  const test::ProgramRun canonical = test::runProgram({cliProgram(), "format", source}, FixedTime);
+  ASSERT_EQ(canonical.Code, 0) << canonical.Err;
+  const std::string original = test::readBytes(source);
+  const std::string path = dir.file("orv.cfg");
+  int saved = 0;
+  for (int round = 0; round < stressRounds(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test::writeBytes(path, original);
+    ::chmod(path.c_str(), 0644);
+    test::Program first({cliProgram(), "format", path, "--in-place"}, FixedTime);
+    test::Program second({cliProgram(), "format", path, "--in-place"}, FixedTime);
+    for (const test::ProgramRun& run : {first.finish(), second.finish()}) {
+      ASSERT_FALSE(run.TimedOut);
+      if (run.Code == 0) {
+        ++saved;
+        continue;
+      }
+      // The other one changed the file between this one's read and its write, or held it all the wait.
+      EXPECT_EQ(run.Code, 2) << run.Err;
+      EXPECT_TRUE(contains(run.Err, "changed") || contains(run.Err, "locked")) << run.Err;
+    }
+    const std::string now = test::readBytes(path);
+    ASSERT_TRUE(now == canonical.Out || now == original) << "a save lost something";
+    ASSERT_EQ(test::modeOf(path), 0644u) << "the file was left read-only";
+    ASSERT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "source.cfg"}));
+  }
+  EXPECT_GT(saved, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Other users
+
+class CliOtherUsers : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const std::string why = test::whyNoOtherUsers(); !why.empty()) GTEST_SKIP() << why;
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux) to run as another user";
+  }
+  // The tool run as user 4321 of group 5678, with no other groups.
+  static test::ProgramRun asGroupMember(std::vector<std::string> args) {
+    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=4321", "--regid=5678", "--clear-groups",
+                                     cliProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv, FixedTime);
+  }
+};
+
+TEST_F(CliOtherUsers, AGroupMembersFormatInPlaceKeepsTheFilesOwnerAndGroup) {
+  TempDir dir;
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, 5678), 0);
+  ::chmod(dir.path().c_str(), 0775);
+  const std::string path = copyTo(dir, test::dataFile("cli_dump_all_kinds.cfg"), 0660);
+  ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+  const test::ProgramRun run = asGroupMember({"format", path, "--in-place"});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
+}
+
+TEST_F(CliOtherUsers, AGroupMembersLinkIsNotFollowedByRoot) {
+  TempDir dir;
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, 5678), 0);
+  ::chmod(shared.c_str(), 0775);
+  const std::string secret = writeFile(dir, "root only\n", 0600, "secret");
+  const std::string link = (shared / "orv.cfg").string();
+  fs::create_symlink(secret, link);
+  ASSERT_EQ(::lchown(link.c_str(), 4321, 5678), 0);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"format", link, "--in-place"}, {"dump", link}, {"check", link}, {"unlock", link}}) {
+    SCOPED_TRACE(args[0]);
+    const Result r = runCli(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(contains(r.err, "symbolic link")) << r.err;
+    EXPECT_TRUE(contains(r.err, link)) << r.err;
+  }
+  EXPECT_EQ(test::readBytes(secret), "root only\n");
+  EXPECT_EQ(test::modeOf(secret), 0600u);
+}
+
+TEST_F(CliOtherUsers, AFileAndFolderTheUserCannotWriteSayWhy) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string path = copyTo(dir, examplePath(), 0644);
+  const test::ProgramRun run = asGroupMember({"format", path, "--in-place"});
+  EXPECT_EQ(run.Code, 2);
+  EXPECT_TRUE(contains(run.Err, "Permission denied")) << run.Err;
+  EXPECT_EQ(test::readBytes(path), test::readBytes(examplePath()));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files that are no regular files
+
+TEST(CliOddFiles, FifosDevicesAndFoldersAreRefusedAtOnceAndLeftAlone) {
+  TempDir dir;
+  const test::OddFiles odd = test::makeOddFiles(dir);
+  const struct {
+    std::string Path;
+    const char* Kind;
+  } cases[] = {{odd.Fifo, "FIFO"}, {odd.Device, "character device"}, {odd.Folder, "folder"}};
+  for (const auto& c : cases) {
+    const mode_t before = test::modeOf(c.Path);
+    const std::vector<std::vector<std::string>> commands = {
+        {"dump", c.Path}, {"check", c.Path}, {"format", c.Path}, {"format", c.Path, "--in-place"}, {"unlock", c.Path}};
+    for (const auto& args : commands) {
+      SCOPED_TRACE(c.Path + " " + args[0] + (args.size() > 2 ? " --in-place" : ""));
+      std::vector<std::string> argv = {cliProgram()};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const test::ProgramRun run = test::runProgram(argv, {}, 10s);
+      ASSERT_FALSE(run.TimedOut) << "it hung";
+      EXPECT_EQ(run.Code, 2);
+      EXPECT_TRUE(run.Out.empty()) << run.Out.substr(0, 200);
+      EXPECT_TRUE(contains(run.Err, c.Kind)) << run.Err;
+      EXPECT_EQ(test::modeOf(c.Path), before);
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(odd.Fifo));
+  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"fifo.cfg", "zero.cfg", "folder.cfg"}));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sections the reader cannot see
+
+TEST(CliUnseen, AFileWithLfLineEndsIsReportedAndNeverFormattedOverWithoutForce) {
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
+  TempDir dir;
+  const std::string bytes = test::withLfLineEnds(test::readBytes(examplePath()));
+  const std::string path = writeFile(dir, bytes);
+
+  const Result check = runCli({"check", path});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(contains(check.out, path + ":1: warning: the section marker [SYNC_START] is not read")) << check.out;
+  EXPECT_TRUE(contains(check.out, "LF")) << check.out;
+
+  const Result dump = runCli({"dump", path});
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_TRUE(contains(dump.out, "\"editable\": false")) << dump.out;
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"format", path, "--in-place"}, {"format", path}}) {
+    const Result refused = runCli(args);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.out.empty());
+    EXPECT_TRUE(contains(refused.err, "[SYNC_START]")) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "--force")) << refused.err;
+    EXPECT_EQ(test::readBytes(path), bytes);
+  }
+
+  const Result forced = runCli({"format", path, "--in-place", "--force"});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_NE(test::readBytes(path), bytes);
+}
+
+TEST(CliUnseen, SectionsAfterAByteOneAAreWarnedAbout) {
+  TempDir dir;
+  std::string bytes = test::readBytes(examplePath());
+  bytes.insert(bytes.find("[IMPORT_START]"), "\x1A");
+  const std::string path = writeFile(dir, bytes);
+  const Result check = runCli({"check", path});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(contains(check.out, "warning: the section marker [IMPORT_START] is not read")) << check.out;
+  EXPECT_TRUE(contains(check.out, "0x1A")) << check.out;
+  EXPECT_EQ(runCli({"format", path, "--in-place"}).code, 2);
+  EXPECT_EQ(test::readBytes(path), bytes);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A change between the read and the write
+
+struct ChangeAtCheck {
+  std::string Path;
+  std::string Bytes;
+  static bool inject(SaveStep step, void* context) {
+    if (step != SaveStep::Check) return false;
+    auto* change = static_cast<ChangeAtCheck*>(context);
+    test::writeBytes(change->Path, change->Bytes);
+    return false;
+  }
+};
+
+TEST(CliLostUpdate, AFileChangedBetweenTheReadAndTheWriteIsNotOverwritten) {
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
+  TempDir dir;
+  const std::string path = copyTo(dir, examplePath());
+  ChangeAtCheck change{path, crlf({"[SYNC_START]", "[MAIN]", "LOOP DELAY=480", "[END]", "[SYNC_END]"})};
+  setSaveFaultInjector(&ChangeAtCheck::inject, &change);
+  const Result r = runCli({"format", path, "--in-place"});
+  setSaveFaultInjector(nullptr, nullptr);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(contains(r.err, "changed since it was read")) << r.err;
+  EXPECT_EQ(test::readBytes(path), change.Bytes);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A lock left behind
+
+TEST(CliUnlock, ClearsALockLeftBehindAndSaysWhenThatIsSafe) {
+  TempDir dir;
+  const std::string path = copyTo(dir, examplePath(), 0444);
+  const std::string before = test::readBytes(path);
+  {
+    const test::ShortLockWait wait;
+    const Result locked = runCli({"format", path, "--in-place"});
+    EXPECT_EQ(locked.code, 2);
+    EXPECT_TRUE(contains(locked.err, "locked")) << locked.err;
+    EXPECT_TRUE(contains(locked.err, "orvcfg-cli unlock " + path)) << locked.err;
+  }
+  const Result unlock = runCli({"unlock", path});
+  EXPECT_EQ(unlock.code, 0) << unlock.err;
+  EXPECT_TRUE(contains(unlock.out, "no editor")) << unlock.out;
+  EXPECT_EQ(test::modeOf(path), 0644u);
+  EXPECT_EQ(test::readBytes(path), before);
+
+  const Result again = runCli({"unlock", path});
+  EXPECT_EQ(again.code, 0);
+  EXPECT_TRUE(contains(again.out, "not locked")) << again.out;
+  EXPECT_EQ(test::modeOf(path), 0644u);
+
+  const Result missing = runCli({"unlock", dir.file("missing.cfg")});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_TRUE(contains(missing.err, "No such file")) << missing.err;
+  EXPECT_FALSE(fs::exists(dir.file("missing.cfg")));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Causes
+
+TEST(CliCauses, EveryFailureSaysItsRealCause) {
+  TempDir dir;
+  fs::create_directory(dir.file("folder.cfg"));
+  fs::create_symlink(dir.file("nowhere.cfg"), dir.file("dangling.cfg"));
+  fs::create_symlink(dir.file("loop-b.cfg"), dir.file("loop-a.cfg"));
+  fs::create_symlink(dir.file("loop-a.cfg"), dir.file("loop-b.cfg"));
+  const struct {
+    std::string Path;
+    std::string Cause;
+  } cases[] = {
+      {dir.file("folder.cfg"), "is a folder"},
+      {dir.file("dangling.cfg"), "symbolic link to " + dir.file("nowhere.cfg") + ", which does not exist"},
+      {dir.file("loop-a.cfg"), "Too many levels of symbolic links"},
+      {dir.file("missing.cfg"), "No such file or directory"},
+      {dir.file("no-folder/orv.cfg"), "No such file or directory"},
+  };
+  for (const auto& c : cases)
+    for (const char* command : {"dump", "check", "format"}) {
+      SCOPED_TRACE(c.Path + " " + command);
+      const Result r = runCli({command, c.Path});
+      EXPECT_EQ(r.code, 2);
+      EXPECT_TRUE(contains(r.err, c.Cause)) << r.err;
+    }
+}
+
+TEST(CliCauses, AFailedWriteSaysWhatTheSystemSaid) {
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", SomeEpoch);
+  struct Fault {
+    SaveStep Step;
+    int Errno;
+    static bool inject(SaveStep step, void* context) {
+      auto* fault = static_cast<Fault*>(context);
+      if (step != fault->Step) return false;
+      errno = fault->Errno;
+      return true;
+    }
+  };
+  const struct {
+    Fault Injected;
+    const char* Cause;
+  } cases[] = {
+      {{SaveStep::Write, ENOSPC}, "No space left on device"},
+      {{SaveStep::Create, ENOSPC}, "No space left on device"},
+      {{SaveStep::Write, EDQUOT}, "Disk quota exceeded"},
+      {{SaveStep::Create, EROFS}, "Read-only file system"},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.Cause);
+    TempDir dir;
+    const std::string path = copyTo(dir, examplePath());
+    setSaveFaultInjector(&Fault::inject, &c.Injected);
+    const Result r = runCli({"format", path, "--in-place"});
+    setSaveFaultInjector(nullptr, nullptr);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(contains(r.err, c.Cause)) << r.err;
+    EXPECT_EQ(test::readBytes(path), test::readBytes(examplePath()));
+  }
+}
+
+}  // namespace
+}  // namespace orv
