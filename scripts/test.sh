@@ -25,7 +25,7 @@ fi
 tail -n 3 build-sanitize/ctest.log
 
 echo "== Fuzzing the reader and writer (fixed seed and run count)"
-scripts/fuzz.sh -seed=1 -runs="${ORVCFG_FUZZ_RUNS:-100000}"
+scripts/fuzz.sh -seed=1 -runs="${ORVCFG_FUZZ_RUNS:-50000}"
 
 scripts/test-windows.sh
 

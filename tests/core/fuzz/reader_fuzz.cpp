@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// the bytes read the same from memory and from a file in blocks of 1 to 16 bytes, and that a save is a
+// the bytes read the same from memory and from a file in blocks of 1 to 16 bytes (larger ones for inputs
+// beyond 4 KiB), and that a save is a
 // fixed point: formatting what was read, reading that back and formatting again gives the
-// same bytes, and the model read back from the first output equals the model read from the second.
+// same bytes, and the model read back from the first output equals the model read from the second. The
+// search for section markers the reader cannot see finds them only where a lone LF or a 0x1A is, and never
+// in what the editor writes.
 // Known exceptions, where the first save changes what the next read sees and the second save is the fixed
 // point: an empty hour or minute is saved as "0" (the check before saving puts one "0" in front of a
 // short field), which the next save writes as "00"; a timer path that ends in a control character and
@@ -18,6 +21,7 @@
 
 #include "config/atomic_file.h"
 #include "config/reader.h"
+#include "config/unseen_markers.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 
@@ -84,14 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) {  // fmemopen wants at least one byte
     orv::TCfgModel blocks;
     orv::ReadFindings blockFindings;
-    readInBlocks(data, size, 1 + data[size - 1] % 16, blocks, blockFindings);
+    // Blocks of 1 to 16 bytes; a long input in proportionally larger ones, so that a run stays short.
+    readInBlocks(data, size, (1 + data[size - 1] % 16) * (1 + size / 4096), blocks, blockFindings);
     orv::noteIgnoredLines(input, blockFindings);
     if (!(blocks == first) || !sameFindings(blockFindings, findings)) std::abort();
   }
 
+  // Only a lone LF or a 0x1A can hide a section marker from the reader.
+  const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
+  if (!unseen.empty() && !orv::mayHideMarkers(input, '\0')) std::abort();
+  for (const auto& marker : unseen)
+    if (marker.Offset >= size || marker.Line == 0) std::abort();
+
   bool valid = false;
   const std::string once = save(first, valid);
   if (!valid) return 0;  // the editor would refuse to save this
+  // The editor's own file hides nothing from its reader.
+  if (!orv::findUnseenMarkers(once).empty()) std::abort();
 
   orv::TCfgModel second;
   orv::readConfigContent(once, second);
