@@ -87,7 +87,10 @@ TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : 
   buildForm();
 }
 
-TAddSyncCfgItemForm::~TAddSyncCfgItemForm() = default;
+// The page list is destroyed with the dialog's other widgets after this destructor has run, and its
+// selection empties on the way; the handlers must not see that, since they call into a dialog that is
+// already gone.
+TAddSyncCfgItemForm::~TAddSyncCfgItemForm() { PagesList->disconnect(this); }
 
 void TAddSyncCfgItemForm::buildForm() {
   setObjectName(QStringLiteral("AddSyncCfgItemForm"));
