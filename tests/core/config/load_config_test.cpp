@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -319,16 +320,23 @@ TEST(ReaderLongLines, TimeGrowsLinearlyWithTheLength) {
   // the size, but is costly on some machines) weighs alike on the short and the long line.
   ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
   ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  auto seconds = [](const std::string& bytes) {
+  // The thread's own processor time, so that other programs (or other tests run at the same time) that
+  // take the processor away do not count; the least of several runs leaves out the caches' bad moments.
+  auto cpuSeconds = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  };
+  auto seconds = [&](const std::string& bytes) {
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       TCfgModel model;
-      const auto start = Clock::now();
+      const double start = cpuSeconds();
       for (Section section : {Section::Sync, Section::Mftp}) {
         const FileHandle file = test::bytesAsFile(bytes);
         readSection(section, file.get(), model, nullptr, 256);
       }
-      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+      best = std::min(best, cpuSeconds() - start);
     }
     return best;
   };
