@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the core, orvcfg-cli and their tests for 64-bit Windows (MinGW-w64) and runs them under Wine
 # in a Czech locale, so that the ANSI code page is 1250 as on the service's machines; then checks that the
-# Windows orvcfg-cli prints and writes the same bytes as the Linux one (build/bin/orvcfg-cli).
+# Windows orvcfg-cli prints and writes the same bytes as the Linux one (build/bin/orvcfg-cli, or the one
+# that ORVCFG_LINUX_CLI names: scripts/test.sh gives its sanitized build's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -13,9 +14,11 @@ scripts/install-deps.sh windows
 echo "== Windows: cross build (MinGW-w64) and tests under Wine"
 
 # The Linux program the Windows one is compared with.
-if [ ! -x build/bin/orvcfg-cli ]; then
+linux_cli="${ORVCFG_LINUX_CLI:-$root/build/bin/orvcfg-cli}"
+if [ ! -x "$linux_cli" ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$jobs" --target orvcfg-cli >/dev/null
+  linux_cli="$root/build/bin/orvcfg-cli"
 fi
 
 # Wine takes its ANSI code page from the locale. The locale is made in the build folder (LOCPATH), so this
@@ -83,7 +86,7 @@ for sample in examples/orv.cfg tests/data/cli_dump_all_kinds.cfg; do
     cp "$sample" "$dir/in-place.cfg"
     chmod u+w "$dir/orv.cfg" "$dir/in-place.cfg"
     if [ "$platform" = linux ]; then
-      run=("$root/build/bin/orvcfg-cli")
+      run=("$linux_cli")
     else
       run=("$wine" "$root/$out/bin/orvcfg-cli.exe")
     fi
