@@ -87,10 +87,12 @@ TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : 
   buildForm();
 }
 
-// The page list is destroyed with the dialog's other widgets after this destructor has run, and its
-// selection empties on the way; the handlers must not see that, since they call into a dialog that is
-// already gone.
-TAddSyncCfgItemForm::~TAddSyncCfgItemForm() { PagesList->disconnect(this); }
+// The fields outlive this destructor: the dialog's base hides it (a spin field that had the focus then
+// commits its value) and destroys them later (the page list's selection empties). Their handlers must not
+// run then, since they call into a dialog that is already gone.
+TAddSyncCfgItemForm::~TAddSyncCfgItemForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 void TAddSyncCfgItemForm::buildForm() {
   setObjectName(QStringLiteral("AddSyncCfgItemForm"));
