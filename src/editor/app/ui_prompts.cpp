@@ -42,6 +42,8 @@ QString UiPrompts::browseForFolder(QWidget* owner, const QString& title) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  // A chooser only chooses: without this, Delete in the dialog removes the selected file or folder.
+  dialog.setOption(QFileDialog::ReadOnly);
   // No folder is preselected: the browser starts at the top of the file system.
   dialog.setDirectory(QDir::rootPath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -62,6 +64,8 @@ QString UiPrompts::openPageFile(QWidget* owner, const QString& initialName) {
   dialog.setNameFilters({pages, QStringLiteral("Všechny soubory (*.*)")});
   dialog.selectNameFilter(pages);
   dialog.setDefaultSuffix(QStringLiteral("pg"));
+  // A chooser only chooses: without this, Delete in the dialog removes the selected file.
+  dialog.setOption(QFileDialog::ReadOnly);
   if (!initialName.isEmpty()) {
     const QFileInfo initial(initialName);
     if (initial.isDir()) {

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -74,6 +76,8 @@ private slots:
   void realFolderChooserCancelled();
   void realPageFileChooserTakesTypedMissingName();
   void realPageFileChooserCancelled();
+  void deleteInChooserRemovesNothing_data();
+  void deleteInChooserRemovesNothing();
 };
 
 void ChoosersTest::lowerCasesOnlyAToZ_data() {
@@ -242,6 +246,67 @@ void ChoosersTest::realPageFileChooserCancelled() {
   QVERIFY(!driver.leftOpen());
   QCOMPARE(owner.field->text(), QStringLiteral("C:\\Keep\\*.PG"));
   QCOMPARE(QDir::currentPath(), temp.path());
+}
+
+void ChoosersTest::deleteInChooserRemovesNothing_data() {
+  QTest::addColumn<bool>("folderChooser");
+  QTest::newRow("folder chooser") << true;
+  QTest::newRow("page-file chooser") << false;
+}
+
+// A chooser only chooses: Delete on the selected entry, and Yes to any question that follows, removes
+// nothing (run as root, the dialog could otherwise remove any file of the system).
+void ChoosersTest::deleteInChooserRemovesNothing() {
+  QFETCH(bool, folderChooser);
+  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/ChooserTest-XXXXXX"));
+  QVERIFY(temp.isValid());
+  // An empty folder for the folder chooser (the dialog would remove only an empty one), a page for the other.
+  const QString victim = temp.path() + (folderChooser ? QStringLiteral("/Empty") : QStringLiteral("/P100.PG"));
+  if (folderChooser) {
+    QVERIFY(QDir().mkpath(victim));
+  } else {
+    QFile page(victim);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+  }
+  Owner owner;
+  owner.field->setText(native(temp.path() + QStringLiteral("/P100.PG")));
+  UiPrompts prompts;
+  BoxAnswerer yesToAll(QMessageBox::Yes);
+  WhenShown<QFileDialog> driver(Once, ActivateFirst, [&](QFileDialog* dialog) {
+    QVERIFY(dialog->testOption(QFileDialog::ReadOnly));
+    // The user walks to the folder and selects the entry in the list.
+    if (folderChooser) dialog->setDirectory(temp.path());
+    QAbstractItemView* view = nullptr;
+    for (auto* candidate : dialog->findChildren<QAbstractItemView*>())
+      if (candidate->isVisible() && candidate->objectName().endsWith(QStringLiteral("View"))) view = candidate;
+    QVERIFY(view);
+    // The folder is listed in the background; the user clicks the entry once it is there.
+    const QString name = QFileInfo(victim).fileName();
+    QModelIndex entry;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          const QAbstractItemModel* model = view->model();
+          for (int row = 0; row < model->rowCount(view->rootIndex()) && !entry.isValid(); ++row)
+            if (model->index(row, 0, view->rootIndex()).data().toString() == name)
+              entry = model->index(row, 0, view->rootIndex());
+          return entry.isValid();
+        },
+        3000));
+    view->scrollTo(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+    QVERIFY(view->selectionModel()->isSelected(entry));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::qWait(100);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  if (folderChooser)
+    ChooseFolder(prompts, &owner.window);
+  else
+    ChoosePageFile(prompts, &owner.window, owner.field);
+  QVERIFY(driver.waitForCount(1));
+  QVERIFY(!driver.leftOpen());
+  QVERIFY2(QFileInfo::exists(victim), qPrintable(victim));
 }
 
 QTEST_MAIN(ChoosersTest)
