@@ -14,16 +14,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "config/config_path.h"
-#include "config/edit_lock.h"
+#include "app/file_notices.h"
 #include "app/qt_text.h"
-#include "config/status_files.h"
 #include "app/status_pages.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
+#include "config/config_path.h"
+#include "config/edit_lock.h"
 #include "config/reader.h"
+#include "config/status_files.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "jobs/import_page.h"
@@ -36,7 +37,6 @@ namespace orv {
 
 namespace {
 constexpr int InvalidValues = 15;
-constexpr int LockedNotice = 16;
 constexpr QSize DesignClientSize(550, 403);
 }  // namespace
 
@@ -123,7 +123,12 @@ void TOrvCfgMainForm::buildWindow() {
 void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments) {
   m_configPath = InitConfigPath(executableDir, arguments);
   TCfgModel loaded;
-  m_editable = LoadConfig(m_configPath, loaded).editable();
+  const LoadResult load = LoadConfig(m_configPath, loaded);
+  // Only a file read whole (or none at all) may be saved: anything else would write over what the editor
+  // did not read.
+  m_editable = load.editable();
+  m_viewOnlyNotice = viewOnlyNotice(m_configPath, load);
+  m_loaded = load.Fingerprint;
   m_mftpJobs->resetItems(std::move(loaded.MftpJobs));
   m_importJobs->resetItems(std::move(loaded.ImportJobs));
   m_timerJobs->resetItems(std::move(loaded.TimerJobs));
@@ -165,12 +170,13 @@ void TOrvCfgMainForm::FormActivate() {
     SyncPage->GroupBox2->setEnabled(false);
     SyncPage->GroupBox3->setEnabled(false);
     // Shown once the window is on the screen, from the event loop, as a posted message would be.
-    QMetaObject::invokeMethod(this, [this] { showLockedNotice(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
   }
   loadStatusViews();
 }
 
-void TOrvCfgMainForm::showLockedNotice() { m_prompts->warning(this, qtext(LockedNotice)); }
+void TOrvCfgMainForm::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }
 
 void TOrvCfgMainForm::loadStatusViews() {
   for (std::size_t i = 0; i < StatusViews.size(); ++i) {
@@ -215,9 +221,29 @@ void TOrvCfgMainForm::closeEvent(QCloseEvent* event) {
 bool TOrvCfgMainForm::FormCloseQuery() {
   if (m_closeIntent != CloseIntent::Apply) return true;
   if (!CheckBeforeSave()) return false;
+  return save();
+}
+
+// A save that fails keeps the window open with every edit in it, and says why, so that the user can remove
+// the cause and press "Použít" again instead of closing in the belief that it was saved.
+bool TOrvCfgMainForm::save() {
   TSyncFields fields = SyncPage->fieldTexts();
   fields.ErrorLogLimitSpin = std::to_string(ErrorLogPage->ErrorLogLimitSpin->value());
-  return SaveConfig(m_configPath, m_model, fields).ok();
+  SaveOptions options;
+  options.Loaded = m_loaded;
+  SaveResult result = SaveConfig(m_configPath, m_model, fields, options);
+  if (result.Failure == SaveFailure::ChangedSinceLoading) {
+    // Another editor or program saved since this one loaded: the last save would silently win.
+    if (!m_prompts->ask(this, changedSinceLoadingQuestion(m_configPath))) return false;
+    options.Overwrite = true;
+    result = SaveConfig(m_configPath, m_model, fields, options);
+  }
+  if (!result.ok()) {
+    m_prompts->warning(this, saveFailureMessage(m_configPath, result));
+    return false;
+  }
+  m_loaded = result.Saved;
+  return true;
 }
 
 bool TOrvCfgMainForm::CheckBeforeSave() {

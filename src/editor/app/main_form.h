@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/model.h"
 #include "app/ui_prompts.h"
+#include "config/file_state.h"
+#include "config/model.h"
 #include "jobs/list_models.h"
 
 class QPushButton;
@@ -68,8 +69,9 @@ private:
   void FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments);
   void buildWindow();
   void Button2Click(CloseIntent intent);
-  void showLockedNotice();
+  void showViewOnlyNotice();
   void loadStatusViews();
+  bool save();
 
   std::unique_ptr<UiPrompts> m_prompts;
   // The configuration being edited. The list views point into its lists and write into them (a rename box
@@ -77,6 +79,11 @@ private:
   TCfgModel m_model;
   std::string m_configPath;
   bool m_editable = false;
+  // Why the editor is view-only, as the notice says it once the window is shown.
+  QString m_viewOnlyNotice;
+  // What the load found at the path (and, after a save that the window survives, what the save left), so
+  // that "Použít" notices a file that another program changed meanwhile.
+  FileFingerprint m_loaded;
   bool m_activated = false;
   CloseIntent m_closeIntent = CloseIntent::None;
   FolderListModel* m_folders = nullptr;

@@ -28,6 +28,14 @@ bool UiPrompts::confirm(QWidget* parent, const QString& message) {
   return box.exec() == QMessageBox::Yes;
 }
 
+bool UiPrompts::ask(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Question, qtext(CaptionText), message, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void UiPrompts::error(QWidget* parent, const QString& message) {
   showBox(parent, QMessageBox::Critical, ApplicationTitle, message);
 }

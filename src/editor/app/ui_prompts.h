@@ -13,12 +13,16 @@ public:
   virtual ~UiPrompts() = default;
   // A confirmation: caption "Pozor", question icon, Yes/No/Cancel with No as default; true only for Yes.
   virtual bool confirm(QWidget* parent, const QString& message);
+  // A question with no way around it: caption "Pozor", question icon, Yes/No with No as default (Esc says
+  // No); true only for Yes.
+  virtual bool ask(QWidget* parent, const QString& message);
   // An error: caption "ORV konfigurace", error icon, OK.
   virtual void error(QWidget* parent, const QString& message);
   // A warning: caption "Pozor", warning icon, OK.
   virtual void warning(QWidget* parent, const QString& message);
 
-  // The choosers are virtual so that tests can answer them without a platform dialog.
+  // The choosers are virtual so that tests can answer them without a platform dialog. Both are read-only:
+  // nothing can be deleted, renamed or made in them.
   // The platform's folder chooser with `title`, modal over `owner`, file-system folders only, starting at
   // the top of the file system; the chosen folder's path with native separators, or "" when cancelled.
   virtual QString browseForFolder(QWidget* owner, const QString& title);

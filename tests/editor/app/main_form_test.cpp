@@ -430,6 +430,7 @@ void MainFormTest::failedSaveKeepsWindowOpen() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
   const std::string original = ws.read("orv.cfg");
+  test::ShortLockWait shortWait;  // the save waits for a lock that stays only a tenth of a second
   BoxAnswerer boxes;
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
@@ -441,7 +442,13 @@ void MainFormTest::failedSaveKeepsWindowOpen() {
   QTest::mouseClick(apply, Qt::LeftButton);
   QTest::qWait(20);
 
-  QCOMPARE(boxes.count(), 0);
+  // The user learns that nothing was saved, and why.
+  QCOMPARE(boxes.count(), 1);
+  QCOMPARE(boxes.seen().first().Text, QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: soubor je jen "
+                                                     "pro čtení.")
+                                          .arg(QString::fromStdString(ws.file("orv.cfg"))));
+  QCOMPARE(boxes.seen().first().Title, CaptionWarning);
+  QCOMPARE(boxes.seen().first().Icon, QMessageBox::Warning);
   QVERIFY(form->isVisible());
   QCOMPARE(QByteArray::fromStdString(ws.read("orv.cfg")), QByteArray::fromStdString(original));
   // The page and the focus that the window had before "Použít"; the network group left open.
@@ -464,6 +471,7 @@ void MainFormTest::titleBarCloseAfterRefusedApplySavesAgain() {
   const std::string original = ws.read("orv.cfg");
   const QByteArray expected = expectedSave(ws, original, [](TSyncFields& f) { f.Ck2 = "45"; });
 
+  test::ShortLockWait shortWait;
   BoxAnswerer boxes;
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
@@ -474,19 +482,19 @@ void MainFormTest::titleBarCloseAfterRefusedApplySavesAgain() {
     ws.setReadOnly("orv.cfg", true);
   QTest::mouseClick(child<QPushButton>(*form, "Button2"), Qt::LeftButton);
   QVERIFY(form->isVisible());
-  QCOMPARE(boxes.count(), refusedByCheck ? 1 : 0);
+  QCOMPARE(boxes.count(), 1);  // text 15, or the failed save's box
 
   // Closing from the title bar still means "apply": while the cause stays, it is refused again.
   QVERIFY(!form->close());
   QVERIFY(form->isVisible());
-  QCOMPARE(boxes.count(), refusedByCheck ? 2 : 0);
+  QCOMPARE(boxes.count(), 2);
   QCOMPARE(QByteArray::fromStdString(ws.read("orv.cfg")), QByteArray::fromStdString(original));
 
   typeInto(minute, "45");
   ws.setReadOnly("orv.cfg", false);
   QVERIFY(form->close());
   QVERIFY(!form->isVisible());
-  QCOMPARE(boxes.count(), refusedByCheck ? 2 : 0);
+  QCOMPARE(boxes.count(), 2);
   QCOMPARE(withoutTime(ws.read("orv.cfg")), expected);
 }
 

@@ -1,0 +1,484 @@
+// The main window and the file it edits, when the file is not an ordinary, quiet one: files it may only show
+// (locked, unreadable, not a file, holding what the reader cannot see, another user's link), a file that
+// another program changed after it was loaded, and a save that fails. Every case uses a real file (or FIFO,
+// folder, link) in a temporary folder, and every message box is answered as the user would.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "app/main_form.h"
+#include "config/atomic_file.h"
+#include "config/reader.h"
+#include "config/sync_fields.h"
+#include "config/writer.h"
+#include "gui_test_support.h"
+#include "test_support.h"
+
+using namespace orv;
+using namespace orv::guitest;
+using orv::test::cp;
+using orv::test::crlf;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Set in the copy of this test that runFunctionAsOtherUser starts under another user id.
+const char* const OtherUserVariable = "ORV_GUI_TEST_AS_OTHER_USER";
+
+QString path(const Workspace& ws, std::string_view name) { return QString::fromStdString(ws.file(name)); }
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString saveFailed(const Workspace& ws, const QString& reason) {
+  return QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: %2.").arg(path(ws, "orv.cfg"), reason);
+}
+
+// The file that the writer makes of `original` as the editor loads it, with the page's field texts changed
+// by `edit`.
+QByteArray expectedSave(const Workspace& ws, const std::string& original,
+                        const std::function<void(TSyncFields&)>& edit = {}) {
+  TCfgModel model;
+  ws.write("expected-source.cfg", original);
+  LoadConfig(ws.file("expected-source.cfg"), model);
+  fs::remove(ws.file("expected-source.cfg"));
+  TSyncFields fields = LoadSyncControls(model.Main);
+  if (edit) edit(fields);
+  if (ValidateSyncFields(fields)) return "fields do not pass the checks";
+  return withoutTime(formatConfig(model, fields, std::tm{}));
+}
+
+void pressApply(TOrvCfgMainForm& form) { QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton); }
+
+// Names in the workspace other than orv.cfg: what a save must not leave behind (temporary files, backups).
+QStringList leftovers(const Workspace& ws) {
+  QStringList names = QDir(ws.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  names.removeAll(QStringLiteral("orv.cfg"));
+  return names;
+}
+
+unsigned modeOf(const std::string& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode) : 0u;
+}
+
+// Fails the one save step it names with the system error it names, as a full disk or a failing disk would.
+struct InjectedFault {
+  SaveStep Step = SaveStep::Write;
+  int Error = 0;
+};
+bool injectFault(SaveStep step, void* context) {
+  const auto* fault = static_cast<const InjectedFault*>(context);
+  if (step != fault->Step) return false;
+  errno = fault->Error;
+  return true;
+}
+class FaultGuard {
+public:
+  explicit FaultGuard(InjectedFault* fault) { setSaveFaultInjector(fault ? injectFault : nullptr, fault); }
+  ~FaultGuard() { setSaveFaultInjector(nullptr, nullptr); }
+  FaultGuard(const FaultGuard&) = delete;
+  FaultGuard& operator=(const FaultGuard&) = delete;
+};
+
+// Runs one test function of this program again as another user (uid and gid 1234), where permissions bind
+// as they do for an operator; its own checks decide. False, with `why`, when that cannot be done here.
+bool runFunctionAsOtherUser(const char* function, QString* why, QString* output, int* code) {
+  if (::geteuid() != 0) {
+    *why = QStringLiteral("runs as this user");
+    return false;
+  }
+  const std::string self = QCoreApplication::applicationFilePath().toStdString();
+  const test::ProgramRun run =
+      test::runProgram({"setpriv", "--reuid=1234", "--regid=1234", "--clear-groups", self, function},
+                       {std::string(OtherUserVariable) + "=1"}, std::chrono::seconds(60));
+  if (run.Code == 127) {
+    *why = QStringLiteral("setpriv or the test program cannot be run as another user here");
+    return false;
+  }
+  *output = QString::fromStdString(run.Out + run.Err);
+  *code = run.TimedOut ? -2 : run.Code;
+  return true;
+}
+
+// Makes orv.cfg in the workspace; returns why it cannot be made here, or "".
+using Setup = std::function<QString(const Workspace&)>;
+// Changes orv.cfg as another editor or program would; false when that failed.
+using Change = std::function<bool(const Workspace&)>;
+// What makes a save fail, and how the user removes it.
+struct SaveCause {
+  std::function<void(const Workspace&)> Make;
+  std::function<void(const Workspace&)> Remove;
+  bool Inject = false;  // the cause is the fault below, struck into the save
+  InjectedFault Fault;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(SaveCause)
+
+class MainFormFilesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void viewOnlyNotices_data();
+  void viewOnlyNotices();
+  void lostUpdate_data();
+  void lostUpdate();
+  void unchangedFileSavesWithoutQuestion();
+  void failedSaveSaysWhyAndKeepsEdits_data();
+  void failedSaveSaysWhyAndKeepsEdits();
+  void failedSaveInFolderNotWritable();
+};
+
+void MainFormFilesTest::initTestCase() {
+  // Several windows close in one run; the test, not the last closed window, decides when to end.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files the editor may only show
+
+void MainFormFilesTest::viewOnlyNotices_data() {
+  QTest::addColumn<Setup>("setup");
+  QTest::addColumn<QString>("notice");  // %1: the path of orv.cfg
+
+  const std::string sections =
+      cp(crlf({"[SYNC_START]", "[MAIN]", "LOOP DELAY=480", "[END]", "[SYNC_END]", "[TIMER_START]", "[TIMER]",
+               "0 2 * * * C c:\\in c:\\out    @Archiv", "[END]", "[TIMER_END]"}));
+  QTest::newRow("locked") << Setup([=](const Workspace& ws) {
+    ws.write("orv.cfg", sections);
+    ws.setReadOnly("orv.cfg", true);
+    return QString();
+  }) << LockedNotice;
+  QTest::newRow("FIFO")
+      << Setup([](const Workspace& ws) {
+           return ::mkfifo(ws.file("orv.cfg").c_str(), 0644) == 0 ? QString() : QStringLiteral("no FIFO here");
+         })
+      << QStringLiteral(
+             "Konfiguraci nelze upravit: %1 není obyčejný soubor, ale pojmenovaná roura (FIFO). Editor ho "
+             "nečetl ani nezměnil.");
+  QTest::newRow("folder")
+      << Setup([](const Workspace& ws) {
+           fs::create_directory(ws.file("orv.cfg"));
+           return QString();
+         })
+      << QStringLiteral(
+             "Konfiguraci nelze upravit: %1 není obyčejný soubor, ale složka. Editor ho nečetl ani nezměnil.");
+  QTest::newRow("LF line ends")
+      << Setup([=](const Workspace& ws) {
+           ws.write("orv.cfg", test::withLfLineEnds(sections));
+           return QString();
+         })
+      << QStringLiteral(
+             "Soubor obsahuje data, která editor nedokáže přečíst: řádky ukončené jen znakem LF místo CR "
+             "LF (sekce [SYNC_START], [SYNC_END], [TIMER_START], [TIMER_END]). Konfiguraci lze jen "
+             "prohlížet, uložení by tato data smazalo.");
+  // The synchronizer section is read; the timer section after the 0x1A is not, and a save would drop it.
+  QTest::newRow("text after 0x1A")
+      << Setup([=](const Workspace& ws) {
+           const std::size_t timer = sections.find("[TIMER_START]");
+           ws.write("orv.cfg", sections.substr(0, timer) + "\x1A" + sections.substr(timer));
+           return QString();
+         })
+      << QStringLiteral(
+             "Soubor obsahuje data, která editor nedokáže přečíst: text za znakem konce souboru 0x1A "
+             "(sekce [TIMER_START], [TIMER_END]). Konfiguraci lze jen prohlížet, uložení by tato data "
+             "smazalo.");
+  QTest::newRow("LF in one section only")
+      << Setup([=](const Workspace& ws) {
+           const std::size_t timer = sections.find("[TIMER_START]");
+           ws.write("orv.cfg", sections.substr(0, timer) + test::withLfLineEnds(sections.substr(timer)));
+           return QString();
+         })
+      << QStringLiteral(
+             "Soubor obsahuje data, která editor nedokáže přečíst: řádky ukončené jen znakem LF místo CR "
+             "LF (sekce [TIMER_START], [TIMER_END]). Konfiguraci lze jen prohlížet, uložení by tato data "
+             "smazalo.");
+  // A read error: the system's cause is named (a loop of links is one that any user can make).
+  QTest::newRow("loop of links") << Setup([](const Workspace& ws) {
+    fs::create_symlink(ws.file("other.cfg"), ws.file("orv.cfg"));
+    fs::create_symlink(ws.file("orv.cfg"), ws.file("other.cfg"));
+    return QString();
+  })
+                                 << QStringLiteral("Soubor %1 se nepodařilo přečíst celý: ") + systemText(ELOOP) +
+                                        QStringLiteral(". Konfiguraci lze jen prohlížet, uložit ji nelze.");
+  QTest::newRow("unreadable file") << Setup([=](const Workspace& ws) {
+    if (::geteuid() == 0) return QStringLiteral("as root every file is readable");
+    ws.write("orv.cfg", sections);
+    ::chmod(ws.file("orv.cfg").c_str(), 0200);
+    return QString();
+  })
+                                   << QStringLiteral("Soubor %1 se nepodařilo přečíst celý: ") + systemText(EACCES) +
+                                          QStringLiteral(". Konfiguraci lze jen prohlížet, uložit ji nelze.");
+  QTest::newRow("another user's link")
+      << Setup([=](const Workspace& ws) {
+           if (::geteuid() != 0) return QStringLiteral("needs root to give a link to another user");
+           ws.write("target.cfg", sections);
+           fs::create_symlink(ws.file("target.cfg"), ws.file("orv.cfg"));
+           if (::lchown(ws.file("orv.cfg").c_str(), 1234, 1234) != 0) return QStringLiteral("lchown failed");
+           return QString();
+         })
+      << QStringLiteral(
+             "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (ani váš, ani vlastníka "
+             "jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.");
+}
+
+void MainFormFilesTest::viewOnlyNotices() {
+  QFETCH(Setup, setup);
+  QFETCH(QString, notice);
+  Workspace ws;
+  if (const QString why = setup(ws); !why.isEmpty()) QSKIP(qPrintable(why));
+  const QString expected = notice.contains(QStringLiteral("%1")) ? notice.arg(path(ws, "orv.cfg")) : notice;
+  const unsigned modeBefore = modeOf(ws.file("orv.cfg"));
+  std::error_code noFile;
+  const std::string bytesBefore = fs::is_regular_file(ws.file("orv.cfg"), noFile) ? ws.read("orv.cfg") : std::string();
+  test::ShortLockWait shortWait;  // a lock that stays is awaited a tenth of a second, not two
+
+  BoxAnswerer boxes;
+  auto form = makeForm(ws.executableDir());
+  boxes.setProbe([&] { return QStringLiteral("visible=%1").arg(form->isVisible()); });
+  QVERIFY(!form->editable());
+  QCOMPARE(boxes.count(), 0);  // nothing from the constructor
+  QVERIFY(showAndActivate(*form));
+  QVERIFY(boxes.waitForCount(1));
+  const SeenBox seen = boxes.seen().first();
+  QCOMPARE(seen.Text, expected);
+  QCOMPARE(seen.Title, CaptionWarning);
+  QCOMPARE(seen.Icon, QMessageBox::Warning);
+  QCOMPARE(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(seen.Note, QStringLiteral("visible=1"));  // posted: the window was on the screen first
+
+  // The timer job stands where the reader does not see it, or nothing was read: none is shown.
+  QCOMPARE(child<QTreeView>(*form, "TimerItemsView")->model()->rowCount(), 0);
+  auto* apply = child<QPushButton>(*form, "Button2");
+  QVERIFY(!apply->isEnabled());
+  for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3"})
+    QVERIFY2(!child<QGroupBox>(*form, group)->isEnabled(), group);
+  QTest::mouseClick(apply, Qt::LeftButton);  // disabled: nothing happens
+  QVERIFY(form->isVisible());
+  QVERIFY(form->close());  // the title bar's close button: nothing is saved
+  form.reset();
+  QCOMPARE(boxes.count(), 1);
+
+  // Nothing about the file changed, its lock and permissions included.
+  QCOMPARE(modeOf(ws.file("orv.cfg")), modeBefore);
+  if (!bytesBefore.empty()) QCOMPARE(ws.read("orv.cfg"), bytesBefore);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Another program changed the file after it was loaded
+
+void MainFormFilesTest::lostUpdate_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<QMessageBox::StandardButton>("firstAnswer");
+
+  // Two editors open the file; the other one saves first.
+  const Change otherEditor = [](const Workspace& ws) {
+    auto other = makeForm(ws.executableDir());
+    if (!other->editable() || !showAndActivate(*other)) return false;
+    typeInto(child<QLineEdit>(*other, "Ck1"), QStringLiteral("08"));
+    pressApply(*other);
+    return !other->isVisible();
+  };
+  // A second process appends to the file.
+  const Change otherProcess = [](const Workspace& ws) {
+    const test::ProgramRun run =
+        test::runProgram({"sh", "-c", "printf '; noted by hand\\r\\n' >> \"$0\"", ws.file("orv.cfg")});
+    return run.Code == 0;
+  };
+  QTest::newRow("other editor, No") << otherEditor << QMessageBox::No;
+  QTest::newRow("other process, No") << otherProcess << QMessageBox::No;
+  QTest::newRow("other process, Esc") << otherProcess << QMessageBox::Escape;
+}
+
+// The last save must not win without a word: "Použít" asks, No (or Esc) writes nothing and keeps the window
+// with every edit, and Yes, asked again on the next "Použít", writes this editor's configuration.
+void MainFormFilesTest::lostUpdate() {
+  QFETCH(Change, change);
+  QFETCH(QMessageBox::StandardButton, firstAnswer);
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  const QByteArray ours = expectedSave(ws, ws.read("orv.cfg"), [](TSyncFields& f) { f.Ck2 = "45"; });
+
+  BoxAnswerer boxes({firstAnswer, QMessageBox::Yes});
+  auto form = makeForm(ws.executableDir());
+  QVERIFY(form->editable());
+  QVERIFY(showAndActivate(*form));
+  auto* minute = child<QLineEdit>(*form, "Ck2");
+  typeInto(minute, QStringLiteral("45"));
+
+  QVERIFY(change(ws));
+  QVERIFY(showAndActivate(*form));
+  const std::string theirs = ws.read("orv.cfg");
+  QCOMPARE(boxes.count(), 0);
+
+  pressApply(*form);
+  QVERIFY(boxes.waitForCount(1));
+  const SeenBox question = boxes.seen().first();
+  QCOMPARE(question.Text,
+           QStringLiteral("Soubor %1 byl od načtení změněn jiným programem. Přepsat ho?").arg(path(ws, "orv.cfg")));
+  QCOMPARE(question.Title, CaptionWarning);
+  QCOMPARE(question.Icon, QMessageBox::Question);
+  QCOMPARE(question.Buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+  QCOMPARE(question.DefaultButton, QMessageBox::No);
+  QVERIFY(form->isVisible());
+  QCOMPARE(ws.read("orv.cfg"), theirs);
+  QCOMPARE(minute->text(), QStringLiteral("45"));
+  QVERIFY(child<QPushButton>(*form, "Button2")->isEnabled());
+
+  pressApply(*form);
+  QVERIFY(boxes.waitForCount(2));
+  QCOMPARE(boxes.seen().at(1).Text, question.Text);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(withoutTime(ws.read("orv.cfg")), ours);
+  QCOMPARE(leftovers(ws), QStringList());
+}
+
+// A file that was only looked at (its time touched, its bytes as loaded) is no reason to ask.
+void MainFormFilesTest::unchangedFileSavesWithoutQuestion() {
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  const QByteArray expected = expectedSave(ws, ws.read("orv.cfg"));
+  BoxAnswerer boxes(QMessageBox::No);
+  auto form = makeForm(ws.executableDir());
+  QVERIFY(showAndActivate(*form));
+  QCOMPARE(test::runProgram({"touch", ws.file("orv.cfg")}).Code, 0);
+  pressApply(*form);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(boxes.count(), 0);
+  QCOMPARE(withoutTime(ws.read("orv.cfg")), expected);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A save that fails
+
+void MainFormFilesTest::failedSaveSaysWhyAndKeepsEdits_data() {
+  QTest::addColumn<SaveCause>("cause");
+  QTest::addColumn<QString>("reason");
+  const auto nothing = [](const Workspace&) {};
+
+  QTest::newRow("read-only file") << SaveCause{[](const Workspace& ws) { ws.setReadOnly("orv.cfg", true); },
+                                               [](const Workspace& ws) { ws.setReadOnly("orv.cfg", false); }}
+                                  << QStringLiteral("soubor je jen pro čtení");
+  // A full disk cannot be made without root here; the save's own seam makes the write find one, part of
+  // the way through.
+  QTest::newRow("disk full") << SaveCause{nothing, nothing, true, {SaveStep::Write, ENOSPC}}
+                             << QStringLiteral("na disku není místo");
+  QTest::newRow("read-only file system") << SaveCause{nothing, nothing, true, {SaveStep::Create, EROFS}}
+                                         << QStringLiteral("disk je připojen jen pro čtení");
+  QTest::newRow("other: the system's words")
+      << SaveCause{nothing, nothing, true, {SaveStep::Sync, EIO}} << systemText(EIO);
+  // Something put in the file's place is never written over; once it is gone, the file comes back.
+  QTest::newRow("folder in its place") << SaveCause{[](const Workspace& ws) {
+                                                      fs::remove(ws.file("orv.cfg"));
+                                                      fs::create_directory(ws.file("orv.cfg"));
+                                                    },
+                                                    [](const Workspace& ws) { fs::remove(ws.file("orv.cfg")); }}
+                                       << QStringLiteral("na jeho místě je složka, ne obyčejný soubor");
+}
+
+// The window stays open with every edit, the box says why, the file is as it was, and a second "Použít"
+// once the cause is gone saves and ends.
+void MainFormFilesTest::failedSaveSaysWhyAndKeepsEdits() {
+  QFETCH(SaveCause, cause);
+  QFETCH(QString, reason);
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  const std::string original = ws.read("orv.cfg");
+  const QByteArray expected = expectedSave(ws, original, [](TSyncFields& f) { f.Ck2 = "45"; });
+  test::ShortLockWait shortWait;
+
+  BoxAnswerer boxes;
+  auto form = makeForm(ws.executableDir());
+  QVERIFY(showAndActivate(*form));
+  auto* minute = child<QLineEdit>(*form, "Ck2");
+  typeInto(minute, QStringLiteral("45"));
+  const int timerJobs = child<QTreeView>(*form, "TimerItemsView")->model()->rowCount();
+
+  cause.Make(ws);
+  {
+    FaultGuard fault(cause.Inject ? &cause.Fault : nullptr);
+    pressApply(*form);
+  }
+  QVERIFY(boxes.waitForCount(1));
+  const SeenBox box = boxes.seen().first();
+  QCOMPARE(box.Text, saveFailed(ws, reason));
+  QCOMPARE(box.Title, CaptionWarning);
+  QCOMPARE(box.Icon, QMessageBox::Warning);
+  QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QVERIFY(form->isVisible());
+  QCOMPARE(minute->text(), QStringLiteral("45"));
+  QCOMPARE(child<QTreeView>(*form, "TimerItemsView")->model()->rowCount(), timerJobs);
+  if (fs::is_regular_file(ws.file("orv.cfg"))) QCOMPARE(ws.read("orv.cfg"), original);
+  QCOMPARE(leftovers(ws), QStringList());
+
+  cause.Remove(ws);
+  QVERIFY(showAndActivate(*form));
+  pressApply(*form);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(boxes.count(), 1);
+  QCOMPARE(withoutTime(ws.read("orv.cfg")), expected);
+  QCOMPARE(leftovers(ws), QStringList());
+}
+
+// A folder that takes no new file, for a configuration that does not exist yet (the editor was started on
+// a new path). Permissions do not bind root, so as root this runs again as another user.
+void MainFormFilesTest::failedSaveInFolderNotWritable() {
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet(OtherUserVariable)) {
+    QString why;
+    QString output;
+    int code = 0;
+    if (!runFunctionAsOtherUser("failedSaveInFolderNotWritable", &why, &output, &code)) QSKIP(qPrintable(why));
+    QVERIFY2(code == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : MainFormFilesTest::failedSaveInFolderNotWritable()")),
+             qPrintable(output));
+    return;
+  }
+  Workspace ws;
+  const std::string folder = ws.file("config");
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string file = folder + "/orv.cfg";
+
+  BoxAnswerer boxes;
+  auto form = makeForm(ws.executableDir(), {"/c" + file});
+  QVERIFY(form->editable());  // nothing there yet: the save makes it
+  QVERIFY(showAndActivate(*form));
+  typeInto(child<QLineEdit>(*form, "Ck2"), QStringLiteral("45"));
+  pressApply(*form);
+  QVERIFY(boxes.waitForCount(1));
+  QCOMPARE(boxes.seen().first().Text,
+           QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: složku nelze zapisovat.")
+               .arg(QString::fromStdString(file)));
+  QCOMPARE(boxes.seen().first().Icon, QMessageBox::Warning);
+  QVERIFY(form->isVisible());
+  QVERIFY(fs::is_empty(folder));
+
+  fs::permissions(folder, fs::perms::owner_all);
+  QVERIFY(showAndActivate(*form));
+  pressApply(*form);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(boxes.count(), 1);
+  TCfgModel saved;
+  QCOMPARE(LoadConfig(file, saved).Status, LoadStatus::Loaded);
+  QCOMPARE(LoadSyncControls(saved.Main).Ck2, std::string("45"));
+}
+
+QTEST_MAIN(MainFormFilesTest)
+#include "main_form_files_test.moc"
