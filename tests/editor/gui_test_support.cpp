@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "app/main_form.h"
+#include "config/reader.h"
+#include "config/sync_fields.h"
+#include "config/writer.h"
 #include "jobs/list_models.h"
 #include "test_support.h"
 #include "text/codepage1250.h"
@@ -78,6 +81,20 @@ bool showAndActivate(TOrvCfgMainForm& form) {
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
   form.activateWindow();
   return QTest::qWaitForWindowActive(&form, 5000);
+}
+
+QByteArray expectedSave(const Workspace& ws, const std::string& original,
+                        const std::function<void(TSyncFields&)>& edit) {
+  TCfgModel model;
+  if (!original.empty()) {
+    ws.write("expected-source.cfg", original);
+    LoadConfig(ws.file("expected-source.cfg"), model);
+    std::filesystem::remove(ws.file("expected-source.cfg"));
+  }
+  TSyncFields fields = LoadSyncControls(model.Main);
+  if (edit) edit(fields);
+  if (ValidateSyncFields(fields)) return "fields do not pass the checks";
+  return withoutTime(formatConfig(model, fields, std::tm{}));
 }
 
 QString shownRefusal(const QWidget* dialog) {

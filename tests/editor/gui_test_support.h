@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@ class QWidget;
 
 namespace orv {
 class TOrvCfgMainForm;
-}
+struct TSyncFields;
+}  // namespace orv
 
 namespace orv::guitest {
 
@@ -125,6 +127,12 @@ std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir,
 // The line beside a dialog's buttons that says why a value is refused, as the user reads it: its text, ""
 // while it is empty, and its text with " [cut off]" when the line is too small to show all of it.
 QString shownRefusal(const QWidget* dialog);
+
+// The file that the writer makes of `original` (a file's bytes, or "" for no file) as the editor loads it,
+// with the page's field texts changed by `edit` and brought into shape by the checks before saving (which
+// must all pass), header line 6 blanked out as withoutTime does. It leaves nothing in the workspace.
+QByteArray expectedSave(const Workspace& ws, const std::string& original,
+                        const std::function<void(TSyncFields&)>& edit = {});
 
 // The hidden sub-items of a row (orv::SubItemsRole).
 QStringList subItems(const QAbstractItemView* list, int row);

@@ -47,20 +47,6 @@ QString saveFailed(const Workspace& ws, const QString& reason) {
   return QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: %2.").arg(path(ws, "orv.cfg"), reason);
 }
 
-// The file that the writer makes of `original` as the editor loads it, with the page's field texts changed
-// by `edit`.
-QByteArray expectedSave(const Workspace& ws, const std::string& original,
-                        const std::function<void(TSyncFields&)>& edit = {}) {
-  TCfgModel model;
-  ws.write("expected-source.cfg", original);
-  LoadConfig(ws.file("expected-source.cfg"), model);
-  fs::remove(ws.file("expected-source.cfg"));
-  TSyncFields fields = LoadSyncControls(model.Main);
-  if (edit) edit(fields);
-  if (ValidateSyncFields(fields)) return "fields do not pass the checks";
-  return withoutTime(formatConfig(model, fields, std::tm{}));
-}
-
 void pressApply(TOrvCfgMainForm& form) { QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton); }
 
 // Names in the workspace other than orv.cfg: what a save must not leave behind (temporary files, backups).
@@ -374,7 +360,9 @@ void MainFormFilesTest::failedSaveSaysWhyAndKeepsEdits_data() {
   const auto nothing = [](const Workspace&) {};
 
   QTest::newRow("read-only file") << SaveCause{[](const Workspace& ws) { ws.setReadOnly("orv.cfg", true); },
-                                               [](const Workspace& ws) { ws.setReadOnly("orv.cfg", false); }}
+                                               [](const Workspace& ws) { ws.setReadOnly("orv.cfg", false); },
+                                               false,
+                                               {}}
                                   << QStringLiteral("soubor je jen pro čtení");
   // A full disk cannot be made without root here; the save's own seam makes the write find one, part of
   // the way through.
@@ -389,7 +377,9 @@ void MainFormFilesTest::failedSaveSaysWhyAndKeepsEdits_data() {
                                                       fs::remove(ws.file("orv.cfg"));
                                                       fs::create_directory(ws.file("orv.cfg"));
                                                     },
-                                                    [](const Workspace& ws) { fs::remove(ws.file("orv.cfg")); }}
+                                                    [](const Workspace& ws) { fs::remove(ws.file("orv.cfg")); },
+                                                    false,
+                                                    {}}
                                        << QStringLiteral("na jeho místě je složka, ne obyčejný soubor");
 }
 

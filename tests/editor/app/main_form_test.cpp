@@ -35,21 +35,6 @@ using FieldEdits = QList<QPair<QString, QString>>;  // control name, text the us
 
 const char* const NetworkFields[] = {"Pc1", "Pc2", "Pc3", "Pc4", "Pc5", "Pc6", "Pn1", "Pn2", "Pn3", "Pn4", "Socket"};
 
-// The file that the writer makes of `original` as the editor loads it, the page's field texts changed by
-// `edit` and brought into shape by the checks before saving (which must all pass).
-QByteArray expectedSave(const Workspace& ws, const std::string& original,
-                        const std::function<void(TSyncFields&)>& edit = {}) {
-  TCfgModel model;
-  if (!original.empty()) {
-    ws.write("expected-source.cfg", original);
-    LoadConfig(ws.file("expected-source.cfg"), model);
-  }
-  TSyncFields fields = LoadSyncControls(model.Main);
-  if (edit) edit(fields);
-  if (ValidateSyncFields(fields)) return "fields do not pass the checks";
-  return withoutTime(formatConfig(model, fields, std::tm{}));
-}
-
 void untickNetwork(TOrvCfgMainForm& form) {
   auto* box = child<QCheckBox>(form, "CheckBox1");
   if (box->isChecked()) clickCheckBox(box);
