@@ -120,8 +120,8 @@ QString viewOnlyNotice(const std::string& path, const LoadResult& load) {
           .arg(shownPath(path), kindText(load.Kind));
     case LoadStatus::LinkNotFollowed:
       return QStringLiteral(
-                 "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (ani váš, ani "
-                 "vlastníka jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.")
+                 "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (nepatří vám "
+                 "ani vlastníkovi jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.")
           .arg(shownPath(load.Link));
   }
   return {};

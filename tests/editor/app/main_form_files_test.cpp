@@ -221,8 +221,8 @@ void MainFormFilesTest::viewOnlyNotices_data() {
            return QString();
          })
       << QStringLiteral(
-             "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (ani váš, ani vlastníka "
-             "jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.");
+             "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (nepatří vám ani "
+             "vlastníkovi jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.");
 }
 
 void MainFormFilesTest::viewOnlyNotices() {
