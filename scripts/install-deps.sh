@@ -2,6 +2,8 @@
 # Installs what building and testing need on Debian 12, and only what is missing.
 #   scripts/install-deps.sh            the Linux build, the editor and its tests
 #   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
+#   scripts/install-deps.sh bench      also the X server and library that the start-up benchmark needs
+#                                      (scripts/bench-startup.sh)
 set -euo pipefail
 
 # qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
@@ -10,6 +12,9 @@ packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-bas
 if [ "${1:-}" = windows ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
+fi
+if [ "${1:-}" = bench ]; then
+  packages+=(xvfb libxcb1-dev libxcb-damage0-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
