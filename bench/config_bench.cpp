@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "config/atomic_file.h"
@@ -60,33 +61,55 @@ void BM_LoadConfig(benchmark::State& state) {
   }
 }
 
+// The thread's CPU time (user and system): unlike the wall clock, it does not count the time that other
+// programs on a shared machine take the processor away.
+std::chrono::nanoseconds threadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 // The ratio the target is about, with the floor (the faster of its two ways) and LoadConfig timed in
-// turn within each iteration, so that a machine whose speed drifts affects both alike.
+// turn within each iteration, so that a machine whose speed drifts affects both alike; by the wall clock
+// (ratio) and by the thread's CPU time (cpu_ratio).
 void BM_LoadConfigOverFloor(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
   std::string content;
   Clock::duration whole{}, blocks{}, load{};
+  std::chrono::nanoseconds wholeCpu{}, blocksCpu{}, loadCpu{};
   for (auto _ : state) {
+    const auto c0 = threadCpuTime();
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(floorWhole(path, content));
     const auto t1 = Clock::now();
+    const auto c1 = threadCpuTime();
     benchmark::DoNotOptimize(floorBlocks(path));
     const auto t2 = Clock::now();
+    const auto c2 = threadCpuTime();
     orv::TCfgModel model;
     benchmark::DoNotOptimize(orv::LoadConfig(path, model));
     const auto t3 = Clock::now();
+    const auto c3 = threadCpuTime();
     whole += t1 - t0;
     blocks += t2 - t1;
     load += t3 - t2;
+    wholeCpu += c1 - c0;
+    blocksCpu += c2 - c1;
+    loadCpu += c3 - c2;
     state.PauseTiming();  // the model is the caller's to keep: freeing it is no part of loading
     model = {};
     state.ResumeTiming();
   }
   const double floor = static_cast<double>(std::min(whole, blocks).count());
+  const double iterations = static_cast<double>(state.iterations());
   state.counters["ratio"] = static_cast<double>(load.count()) / floor;
-  state.counters["floor_ms"] = floor / 1e6 / static_cast<double>(state.iterations());
-  state.counters["load_ms"] = static_cast<double>(load.count()) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floor / 1e6 / iterations;
+  state.counters["load_ms"] = static_cast<double>(load.count()) / 1e6 / iterations;
+  const double floorCpu = static_cast<double>(std::min(wholeCpu, blocksCpu).count());
+  state.counters["cpu_ratio"] = static_cast<double>(loadCpu.count()) / floorCpu;
+  state.counters["floor_cpu_ms"] = floorCpu / 1e6 / iterations;
+  state.counters["load_cpu_ms"] = static_cast<double>(loadCpu.count()) / 1e6 / iterations;
 }
 
 // One line of `megabytes` MB without a CR, as a file that lost its line ends: every section pass passes

@@ -37,6 +37,7 @@ void LineCursor::fill() {
   errno = 0;
   const std::size_t got = std::fread(m_block.get() + kept, 1, m_blockSize, m_file);
   const int readError = errno;
+  if (m_observer && got > 0) m_observer(std::string_view(m_block.get() + kept, got));
   std::size_t filled = kept + got;
   if (const void* eof = got > 0 ? std::memchr(m_block.get() + kept, EndOfFileByte, got) : nullptr) {
     filled = static_cast<std::size_t>(static_cast<const char*>(eof) - m_block.get());

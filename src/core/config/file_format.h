@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ public:
   bool readFailed() const { return m_readFailed; }
   // The system's error number of that failed read (0 when it gave none).
   int readErrorCode() const { return m_readError; }
+  // `observer` sees every block read from the file, in order and as read (also the bytes from a 0x1A on),
+  // so that a caller can learn about the bytes without reading them once more.
+  void observeBlocks(std::function<void(std::string_view)> observer) { m_observer = std::move(observer); }
 
 private:
   // Drops the lines before m_pos and reads the next block after what is left.
@@ -55,6 +59,7 @@ private:
   std::size_t m_blockSize = DefaultBlockSize;
   std::unique_ptr<char[]> m_block;
   std::size_t m_capacity = 0;
+  std::function<void(std::string_view)> m_observer;
 };
 
 // Characters of a normalised line kept from its first "@" on (the "@" included); the rest is cut off.

@@ -424,16 +424,27 @@ struct PassUndo {
 
 }  // namespace
 
-bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize,
-                 SystemError* readError) {
+namespace {
+
+bool readSectionObserved(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings,
+                         std::size_t blockSize, SystemError* readError,
+                         std::function<void(std::string_view)> observer) {
   PassUndo undo(model, findings);
   LineCursor cursor(file, findings != nullptr, blockSize);
+  if (observer) cursor.observeBlocks(std::move(observer));
   const bool found = SectionPass(cursor, model, findings).run(section);
   if (!cursor.readFailed()) return found;
   // A file that cannot be read to the section's end is not read at all, as when it cannot be opened.
   undo.restore(model, findings);
   if (readError) *readError = errnoError(cursor.readErrorCode() ? cursor.readErrorCode() : EIO);
   return false;
+}
+
+}  // namespace
+
+bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize,
+                 SystemError* readError) {
+  return readSectionObserved(section, file, model, findings, blockSize, readError, {});
 }
 
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings) {
@@ -446,21 +457,32 @@ bool readConfigBytes(const std::string& path, std::string& content) { return rea
 namespace {
 
 // What the last pass learns about the whole file, which no section pass reads to its end: its size and
-// hash for the check before a save, and the markers that the reader cannot see.
+// hash for the check before a save, and the markers that the reader cannot see. The last section pass
+// hands it the blocks it reads; the rest of the file is read after the pass, so the bytes are read once.
 struct Survey {
   std::uint64_t Size = 0;
   std::uint64_t Hash = 0;
   std::vector<UnseenMarker> Unseen;
   SystemError Error;  // the file could not be read to its end
+
+  void take(std::string_view bytes) {
+    m_hasher.update(bytes);
+    m_mayHide = m_mayHide || mayHideMarkers(bytes, m_previous);
+    m_previous = bytes.back();
+    Size += bytes.size();
+  }
+  // Reads what the section pass left of the file, from where it stopped.
+  void finish(std::FILE* file);
+
+private:
+  ContentHasher m_hasher;
+  bool m_mayHide = false;
+  char m_previous = '\0';
 };
 
 constexpr std::size_t SurveyBlockSize = 64 * 1024;
 
-bool readToEnd(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error) {
-  if (std::fseek(file, 0, SEEK_SET) != 0) {
-    error = lastSystemError();
-    return false;
-  }
+bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error) {
   const auto block = std::make_unique_for_overwrite<char[]>(SurveyBlockSize);
   for (;;) {
     errno = 0;
@@ -474,30 +496,23 @@ bool readToEnd(std::FILE* file, const std::function<void(std::string_view)>& tak
   }
 }
 
-Survey surveyFile(std::FILE* file) {
-  Survey survey;
-  ContentHasher hasher;
-  bool mayHide = false;
-  char previous = '\0';
-  const bool read = readToEnd(
-      file,
-      [&](std::string_view bytes) {
-        hasher.update(bytes);
-        mayHide = mayHide || mayHideMarkers(bytes, previous);
-        previous = bytes.back();
-        survey.Size += bytes.size();
-      },
-      survey.Error);
-  if (!read) return survey;
-  survey.Hash = hasher.value();
-  if (mayHide) {
-    // Only a file with a lone LF or a 0x1A gets here: it is looked at whole, its lines taken both ways.
-    std::string content;
-    content.reserve(static_cast<std::size_t>(survey.Size));
-    if (!readToEnd(file, [&](std::string_view bytes) { content += bytes; }, survey.Error)) return survey;
-    survey.Unseen = findUnseenMarkers(content);
+void Survey::finish(std::FILE* file) {
+  if (!readRest(
+          file, [this](std::string_view bytes) { take(bytes); }, Error))
+    return;
+  Hash = m_hasher.value();
+  if (!m_mayHide) return;
+  // Only a file with a lone LF or a 0x1A gets here: it is looked at whole, its lines taken both ways.
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    Error = lastSystemError();
+    return;
   }
-  return survey;
+  std::string content;
+  content.reserve(static_cast<std::size_t>(Size));
+  if (!readRest(
+          file, [&](std::string_view bytes) { content += bytes; }, Error))
+    return;
+  Unseen = findUnseenMarkers(content);
 }
 
 enum class Pass { Done, FileChanged };
@@ -564,8 +579,12 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     }
     if (!first) first = stat;
     SystemError readError;
-    readSection(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError);
-    if (readError.Code == 0 && section == Section::Mftp) survey = surveyFile(handle.get());
+    const bool last = section == Section::Mftp;
+    std::function<void(std::string_view)> observer;
+    if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
+    readSectionObserved(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError,
+                        std::move(observer));
+    if (readError.Code == 0 && last) survey.finish(handle.get());
     handle.reset();
     UnlockConfig(file);
     if (readError.Code != 0 || survey.Error.Code != 0) {

@@ -296,6 +296,41 @@ TEST(LoadConfigFingerprint, DescribesTheFileThatWasRead) {
   EXPECT_EQ(f.Group, st.st_gid);
 }
 
+// The last section pass hands the blocks it reads to the fingerprint and the rest of the file is read after
+// it: wherever that pass stops, the fingerprint covers every byte of the file once, in order.
+TEST(LoadConfigFingerprint, CoversTheWholeFileWhereverTheLastPassStops) {
+  const std::string example = exampleBytes();
+  const auto mftp = example.find("[MFTP_START]");
+  ASSERT_NE(mftp, std::string::npos);
+  const std::string mftpSection = example.substr(mftp, example.find("[MFTP_END]") + 12 - mftp);
+  std::string padding;  // lines no pass reads, past several of the reader's blocks
+  while (padding.size() < 200 * 1024) padding += "; " + std::to_string(padding.size()) + " not read\r\n";
+  std::string exactBlocks = example + padding;
+  exactBlocks.resize(4 * 32 * 1024);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"the sample", example},
+      {"the MFTP section first, much after it", mftpSection + "\r\n" + example + padding},
+      {"no MFTP section, much after the others", example.substr(0, mftp) + padding},
+      {"a 0x1A after the MFTP section, more after it", example + "\x1A" + padding},
+      {"a 0x1A before the MFTP section", example.substr(0, mftp) + "\x1A" + example.substr(mftp) + padding},
+      {"a whole number of blocks", exactBlocks},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, c.bytes);
+    TCfgModel model;
+    const LoadResult result = LoadConfig(path, model);
+    EXPECT_TRUE(result.Fingerprint.Exists) << c.what;
+    EXPECT_EQ(result.Fingerprint.Size, c.bytes.size()) << c.what;
+    EXPECT_EQ(result.Fingerprint.Hash, contentHash(c.bytes)) << c.what;
+  }
+}
+
 TEST(LoadConfigFingerprint, HashTellsContentAndLengthApart) {
   EXPECT_NE(contentHash(""), contentHash(std::string(1, '\0')));
   EXPECT_NE(contentHash("LOOP DELAY=480"), contentHash("LOOP DELAY=140"));
