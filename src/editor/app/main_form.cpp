@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/file_notices.h"
 #include "app/qt_text.h"
@@ -134,11 +135,17 @@ void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::ve
   m_timerJobs->resetItems(std::move(loaded.TimerJobs));
   m_folders->resetItems(std::move(loaded.Folders));
   m_model.Main = loaded.Main;
+  // The first page's lists are fitted now; those of the pages behind it once the window is up.
+  FitColumns(SyncPage->PageView);
+  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { fitHiddenLists(); });
+}
+
+void TOrvCfgMainForm::fitHiddenLists() {
+  if (std::exchange(m_hiddenListsFitted, true)) return;
   FitColumns(MftpPage->list());
   FitColumns(ImportPage->list());
   FitColumns(TimerPage->list());
-  FitColumns(SyncPage->PageView);
-  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
 }
 
 void TOrvCfgMainForm::changeEvent(QEvent* event) {
@@ -169,11 +176,29 @@ void TOrvCfgMainForm::FormActivate() {
     SyncPage->GroupBox1->setEnabled(false);
     SyncPage->GroupBox2->setEnabled(false);
     SyncPage->GroupBox3->setEnabled(false);
-    // Shown once the window is on the screen, from the event loop, as a posted message would be.
-    QMetaObject::invokeMethod(
-        this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
   }
+  // Nothing of the rest is in view at first: it waits until the window has been painted.
+  if (m_painted || !isVisible())
+    finishActivation();
+  else
+    m_finishAfterPaint = true;
+}
+
+void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  m_painted = true;
+  // Queued, so that the painted window goes to the screen first.
+  if (std::exchange(m_finishAfterPaint, false))
+    QMetaObject::invokeMethod(this, [this] { finishActivation(); }, Qt::QueuedConnection);
+}
+
+void TOrvCfgMainForm::finishActivation() {
+  if (m_activationDone) return;
+  // The notice comes over the painted window, from the event loop, as a posted message would.
+  if (!m_editable) QMetaObject::invokeMethod(this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
+  fitHiddenLists();
   loadStatusViews();
+  m_activationDone = true;
 }
 
 void TOrvCfgMainForm::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }

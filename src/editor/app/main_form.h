@@ -39,7 +39,8 @@ public:
   const std::string& configPath() const { return m_configPath; }
   bool editable() const { return m_editable; }
   const TCfgModel& model() const { return m_model; }
-  bool activated() const { return m_activated; }
+  // The activation step has run to its end, the status views read (after the window's first paint).
+  bool activated() const { return m_activationDone; }
 
   void FormActivate();
   bool FormCloseQuery();
@@ -62,6 +63,7 @@ public:
 protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -72,6 +74,8 @@ private:
   void showViewOnlyNotice();
   void loadStatusViews();
   bool save();
+  void finishActivation();
+  void fitHiddenLists();
 
   std::unique_ptr<UiPrompts> m_prompts;
   // The configuration being edited. The list views point into its lists and write into them (a rename box
@@ -85,6 +89,12 @@ private:
   // that "Použít" notices a file that another program changed meanwhile.
   FileFingerprint m_loaded;
   bool m_activated = false;
+  // The window's first paint, and what waits for it: the status views and the column widths of the pages
+  // not shown at first.
+  bool m_painted = false;
+  bool m_finishAfterPaint = false;
+  bool m_activationDone = false;
+  bool m_hiddenListsFitted = false;
   CloseIntent m_closeIntent = CloseIntent::None;
   FolderListModel* m_folders = nullptr;
   TimerListModel* m_timerJobs = nullptr;

@@ -133,11 +133,12 @@ void FitColumns(ReportListView* list, int floor) {
   // exactly finds the widest text. Short lists are measured row by row.
   constexpr int ExactlyMeasured = 16;
   const auto* items = dynamic_cast<const ItemListModel*>(model);
+  const int rows = model->rowCount();
   std::array<int, 256> advance{};
-  if (items)
+  // Only a long list needs the advances; a window opens with five lists, most of them short.
+  if (items && rows > ExactlyMeasured)
     for (int b = 0; b < 256; ++b)
       advance[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(fromCp(std::string(1, static_cast<char>(b))));
-  const int rows = model->rowCount();
   std::vector<std::pair<int, int>> ranked;  // estimate, row
   for (int c = 0; c < model->columnCount(); ++c) {
     int width = 0;

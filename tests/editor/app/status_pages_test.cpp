@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app/main_form.h"
@@ -49,6 +50,7 @@ private slots:
   void noFilesEmptyViews();
   void filesShownWhole();
   void filesLookedForInCurrentDirectory();
+  void windowPaintedBeforeFilesRead();
   void richTextErrorLog();
   void emptyErrorLogAsksFirst_data();
   void emptyErrorLogAsksFirst();
@@ -105,6 +107,38 @@ void StatusPagesTest::filesShownWhole() {
   form->FormActivate();
   QTest::qWait(20);
   QCOMPARE(viewText(*form, "Status_Syn"), shownFile(contents[0]));
+}
+
+// The window is on the screen before the first status file is read: its first paint shows the views still
+// empty (the other pages' column widths wait for that moment too, unless their page is chosen first).
+void StatusPagesTest::windowPaintedBeforeFilesRead() {
+  Workspace ws;
+  ws.copyData("gui_lists.cfg");
+  for (const char* name : FileNames) ws.write(name, "obsah\r\n");
+  auto form = makeForm(ws.executableDir());
+  struct FirstPaint : QObject {
+    TOrvCfgMainForm* form = nullptr;
+    QStringList viewsAtFirstPaint;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched == form && event->type() == QEvent::Paint && viewsAtFirstPaint.isEmpty())
+        for (const char* name : ViewNames) viewsAtFirstPaint << viewText(*form, name);
+      return false;
+    }
+  } firstPaint;
+  firstPaint.form = form.get();
+  form->installEventFilter(&firstPaint);
+  QVERIFY(showAndActivate(*form));
+  QCOMPARE(firstPaint.viewsAtFirstPaint, QStringList(std::size(ViewNames), QString()));
+  for (const char* name : ViewNames) QCOMPARE(viewText(*form, name), shownFile("obsah\r\n"));
+
+  // A list page chosen before the window is up shows its columns fitted at once.
+  auto early = makeForm(ws.executableDir());
+  auto* timer = child<QTreeView>(*early, "TimerItemsView");
+  const int unfitted = timer->columnWidth(0);
+  child<QTabWidget>(*early, "PageControl1")->setCurrentIndex(1);
+  QVERIFY(timer->columnWidth(0) != unfitted);
+  QVERIFY(showAndActivate(*early));
+  QCOMPARE(timer->columnWidth(0), child<QTreeView>(*form, "TimerItemsView")->columnWidth(0));
 }
 
 void StatusPagesTest::filesLookedForInCurrentDirectory() {
