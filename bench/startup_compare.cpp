@@ -11,6 +11,8 @@
 // every drawing on the screen). Qt maps a window as soon as it is shown and paints it only from its event
 // loop, so work done there delays only the second. After it the process runs `settle-ms` longer, so that
 // what the editor does once its window is up counts towards its peak memory (ru_maxrss of wait4) too.
+// "CPU" is the CPU time the process has used when the painting is seen, a measure that other programs on
+// a busy machine disturb far less than the wall clock.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -40,8 +42,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Run {
-  double Ms = 0;       // until mapped
-  double PaintMs = 0;  // until painted
+  double Ms = 0;          // until mapped
+  double PaintMs = 0;     // until painted
+  double PaintCpuMs = 0;  // the process's CPU time until painted
   double PeakMb = 0;
   int Width = 0, Height = 0;
 };
@@ -135,6 +138,19 @@ private:
   int m_damageEvent = 0;
 };
 
+// The CPU time that the process's threads have run so far, in milliseconds (the scheduler's own count, in
+// nanoseconds): on a machine that other programs keep busy it varies far less than the wall clock.
+double cpuMs(pid_t process) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (stat >> ns) total += static_cast<double>(ns) / 1e6;
+  }
+  return total;
+}
+
 Run runOnce(Display& display, const std::string& program, const std::vector<std::string>& arguments,
             const std::string& folder, int settleMs) {
   display.drain();
@@ -157,6 +173,7 @@ Run runOnce(Display& display, const std::string& program, const std::vector<std:
   Run run;
   run.Ms = std::chrono::duration<double, std::milli>(mapped - start).count();
   run.PaintMs = std::chrono::duration<double, std::milli>(painted - start).count();
+  run.PaintCpuMs = cpuMs(child);
   std::tie(run.Width, run.Height) = display.size(window);
   usleep(static_cast<useconds_t>(settleMs) * 1000);
   kill(child, SIGTERM);
@@ -212,6 +229,7 @@ void compare(Display& display, const Options& o, const std::string& label, const
               bare.front().Width, bare.front().Height);
   line("mapped, ms", [](const Run& r) { return r.Ms; });
   line("painted, ms", [](const Run& r) { return r.PaintMs; });
+  line("CPU, ms", [](const Run& r) { return r.PaintCpuMs; });
   line("peak, MB", [](const Run& r) { return r.PeakMb; });
   std::fflush(stdout);
 }
