@@ -194,7 +194,8 @@ void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
 
 void TOrvCfgMainForm::finishActivation() {
   if (m_activationDone) return;
-  // The notice comes over the painted window, from the event loop, as a posted message would.
+  // The notice comes over the painted window, from the event loop, as a posted message would; the status
+  // views let the event loop run before each file, so it is answered before they are read.
   if (!m_editable) QMetaObject::invokeMethod(this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
   fitHiddenLists();
   loadStatusViews();
