@@ -54,20 +54,10 @@ cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain
   -DORVCFG_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
 cmake --build "$out" -j"$jobs" --target orvcfg-cli core_tests cli_tests
 
-# Tests that fail under Wine only because of faults of the Windows save, mended in the next step; that step
-# empties this list. Nothing else is ever left out.
-excluded=(
-  # The Windows branch of the save never calls the fault-injection seam, so injected failures pass as
-  # successes.
-  'SaveFaults.EveryFailingStepLeavesTheOldFileAsItWas'
-)
-GTEST_FILTER="-$(IFS=':'; echo "${excluded[*]}")"
-export GTEST_FILTER
 if ! ctest --test-dir "$out" --output-on-failure --verbose -j"$jobs" >"$out/ctest.log" 2>&1; then
   cat "$out/ctest.log"
   exit 1
 fi
-unset GTEST_FILTER
 grep -E '^[0-9]+: \[  PASSED  \]' "$out/ctest.log" || true
 tail -n 3 "$out/ctest.log"
 
@@ -111,3 +101,35 @@ for sample in examples/orv.cfg tests/data/cli_dump_all_kinds.cfg; do
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "orvcfg-cli: dump, format, check and format --in-place agree byte for byte"
+
+echo "== Windows: orvcfg-cli on a path with Czech letters"
+# The program takes its arguments from the wide command line, so a path reaches the core whole also where
+# the ANSI code page lacks some of its letters: C.UTF-8 gives Wine's code page 1252, which has "ž" but
+# neither "č" nor "ř" (the narrow arguments would name another file there).
+czech="$check/czech"
+mkdir -p "$czech/Služby příliš"
+cp examples/orv.cfg "$czech/Služby příliš/žluťoučký kůň.cfg"
+chmod u+w "$czech/Služby příliš/žluťoučký kůň.cfg"
+(cd "$czech" && "$root/build/bin/orvcfg-cli" dump 'Služby příliš/žluťoučký kůň.cfg' >linux.json)
+for locale in cs_CZ.UTF-8 C.UTF-8; do
+  code=0
+  (cd "$czech" && LC_ALL=$locale "$wine" "$root/$out/bin/orvcfg-cli.exe" dump 'Služby příliš\žluťoučký kůň.cfg' \
+    >"windows-$locale.json" 2>"windows-$locale.err") || code=$?
+  if [ "$code" -ne 0 ] || ! cmp -s "$czech/linux.json" "$czech/windows-$locale.json"; then
+    echo "dump of a Czech path in $locale: exit $code, output differs from the Linux build's:" >&2
+    cat "$czech/windows-$locale.err" >&2
+    failed=1
+  fi
+  code=0
+  (cd "$czech" && LC_ALL=$locale "$wine" "$root/$out/bin/orvcfg-cli.exe" format --in-place \
+    'Služby příliš\žluťoučký kůň.cfg' >/dev/null 2>"in-place-$locale.err") || code=$?
+  if [ "$code" -ne 0 ] || ! cmp -s examples/orv.cfg "$czech/Služby příliš/žluťoučký kůň.cfg" ||
+    [ "$(ls -A "$czech/Služby příliš")" != "žluťoučký kůň.cfg" ]; then
+    echo "format --in-place of a Czech path in $locale: exit $code, or the file or its folder is not as expected:" >&2
+    cat "$czech/in-place-$locale.err" >&2
+    ls -A "$czech/Služby příliš" >&2
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "orvcfg-cli: dump and format --in-place reach a file with Czech letters in its path in both code pages"

@@ -1,23 +1,75 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
+
+#include "text/codepage1250.h"
 #endif
 
 #include "cli.h"
 
-int main(int argc, char** argv) {
 #ifdef _WIN32
+
+namespace {
+
+// The arguments as the core takes paths: in code page 1250. They are taken from the wide command line,
+// since the narrow argv holds only what the machine's ANSI code page can, with "?" for the rest (and "?"
+// is a wildcard to the mask check). Empty when an argument has a character that code page 1250 lacks:
+// such a path names no file that the core could reach.
+std::optional<std::vector<std::string>> argumentsInCodePage1250(std::ostream& err) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) {
+    err << "orvcfg-cli: cannot read the command line\n";
+    return std::nullopt;
+  }
+  std::vector<std::string> args;
+  bool ok = true;
+  for (int i = 1; i < count && ok; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
+    if (!utf8.empty()) utf8.pop_back();  // the terminating null
+    // A null never stands in an argument, so it marks a character without a byte in the code page.
+    std::string text = orv::utf8ToCp1250(utf8, '\0');
+    if (text.find('\0') != std::string::npos) {
+      err << "orvcfg-cli: argument " << i << " has a character that code page 1250 does not have; "
+          << "orv.cfg and its paths are in code page 1250\n";
+      ok = false;
+    }
+    args.push_back(std::move(text));
+  }
+  ::LocalFree(wide);
+  if (!ok) return std::nullopt;
+  return args;
+}
+
+}  // namespace
+
+int main() {
   // format prints the file's own bytes, CR LF included, and dump and check print lines ended by LF: a
   // text-mode standard output would add a CR before every LF ("format orv.cfg > new.cfg" would write
   // CR CR LF).
   _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  const auto args = argumentsInCodePage1250(std::cerr);
+  if (!args) return orv::cli::ExitFileError;
+  return orv::cli::run(*args, std::cout, std::cerr);
+}
+
+#else
+
+int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   return orv::cli::run(args, std::cout, std::cerr);
 }
+
+#endif

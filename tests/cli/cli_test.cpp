@@ -8,16 +8,18 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "cli_test_support.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -46,11 +48,13 @@ Result runProgram(const std::vector<std::string>& args, const TempDir& dir) {
   const std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
   Result r;
 #ifdef _WIN32
+  // The arguments are the core's text, code page 1250, whatever the machine's ANSI code page.
   auto wide = [](const std::string& text) {
+    constexpr UINT CodePage = 1250;
     std::wstring w(static_cast<std::size_t>(
-                       MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+                       MultiByteToWideChar(CodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
                    L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), static_cast<int>(w.size()));
+    MultiByteToWideChar(CodePage, 0, text.data(), static_cast<int>(text.size()), w.data(), static_cast<int>(w.size()));
     return w;
   };
   // The arguments here hold no quotes and end in no backslash, so quoting each one is enough.
@@ -1066,6 +1070,42 @@ TEST(CliProgramTest, DumpAndCheckPrintTheirLinesWithLf) {
     EXPECT_EQ(program.out.find('\r'), std::string::npos) << "CR in the output";
     EXPECT_EQ(program.out, inProcess.out);
   }
+}
+
+// Operators keep their configurations in folders with Czech names. The name must reach the core as it
+// was typed, also on Windows, where the program's narrow arguments are only what the machine's ANSI code
+// page can hold.
+TEST(CliProgramTest, TakesAPathWithCzechLetters) {
+  ScopedEnv tz("TZ", "UTC");
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", ExampleEpoch);
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/" + test::fileName("Služby příliš");
+  ASSERT_TRUE(std::filesystem::create_directory(test::diskPath(folder)));
+  const std::string file = folder + "/" + test::fileName("žluťoučký kůň.cfg");
+  std::filesystem::copy_file(examplePath(), test::diskPath(file));
+  std::filesystem::permissions(test::diskPath(file), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  for (const char* command : {"dump", "check", "format"}) {
+    SCOPED_TRACE(command);
+    const Result program = runProgram({command, file}, dir);
+    const Result inProcess = runCli({command, file});
+    EXPECT_EQ(program.code, inProcess.code) << program.err;
+    EXPECT_EQ(program.err, inProcess.err);
+    EXPECT_TRUE(program.out == inProcess.out) << command << " differs from the in-process run";
+  }
+  const Result dump = runProgram({"dump", file}, dir);
+  EXPECT_EQ(dump.code, 0) << dump.err;
+
+  const Result inPlace = runProgram({"format", file, "--in-place"}, dir);
+  EXPECT_EQ(inPlace.code, 0) << inPlace.err;
+  std::ifstream in(test::diskPath(file), std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(written == test::readBytes(examplePath())) << "not the example byte for byte";
+  std::vector<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator(test::diskPath(folder))) names.push_back(entry.path());
+  ASSERT_EQ(names.size(), 1u) << "a temporary file or a file of another name stayed behind";
+  EXPECT_EQ(names[0], test::diskPath(file));
 }
 
 }  // namespace

@@ -8,8 +8,14 @@
 #include <random>
 
 #include "config/edit_lock.h"
+#include "config/native_path.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,11 +63,14 @@ SaveFailure failureOf(int error) {
 
 SaveResult failedWith(int error) { return failed(failureOf(error), errnoError(error)); }
 
+// The failure that a system error (SystemError::Code: errno on POSIX, GetLastError on Windows) stands for.
+SaveFailure failureOfSystemError(int code);
+
 std::string folderOf(const std::string& file) {
-  const fs::path parent = fs::path(file).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+  const fs::path parent = nativePath(file).parent_path();
+  return parent.empty() ? std::string(".") : corePath(parent);
 }
-std::string nameOf(const std::string& file) { return fs::path(file).filename().string(); }
+std::string nameOf(const std::string& file) { return corePath(nativePath(file).filename()); }
 
 std::string uniquePart() {
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -77,8 +86,8 @@ void removeTemporaryFilesOfEndedSaves(const std::string& folder, const std::stri
   std::error_code ec;
   const std::string machine = machineName();
   const long self = currentProcessId();
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto owner = temporaryFileOwner(name, it->path().filename().string());
+  for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const auto owner = temporaryFileOwner(name, corePath(it->path().filename()));
     if (!owner || owner->Machine != machine || owner->Pid == self || processExists(owner->Pid)) continue;
     std::error_code ignored;
     if (fs::is_regular_file(fs::symlink_status(it->path(), ignored))) fs::remove(it->path(), ignored);
@@ -197,6 +206,8 @@ namespace {
 
 // errno of a failed call, or of the test seam's failure.
 int lastErrno() { return errno ? errno : EIO; }
+
+SaveFailure failureOfSystemError(int code) { return failureOf(code); }
 
 std::uint32_t newFileMode() {
   const mode_t mask = ::umask(0);
@@ -442,33 +453,159 @@ namespace {
 
 std::uint32_t newFileMode() { return 0666u; }
 
-SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile& shape) {
-  const fs::path target(file);
-  std::error_code ec;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    if (fails(SaveStep::Create)) return failedWith(errno);
-    const fs::path temp =
-        fs::path(folderOf(file)) / temporaryFileName(nameOf(file), machineName(), currentProcessId(), uniquePart());
-    FILE* out = std::fopen(temp.string().c_str(), "wbx");
-    if (!out) continue;
-    bool ok = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok && old.Kind == FileKind::Regular)
-      fs::permissions(temp, static_cast<fs::perms>(shape.Mode) | fs::perms::owner_write, ec);
-    if (ok) fs::rename(temp, target, ec);
-    if (!ok || ec) {
-      const SystemError error = ec ? systemError(ec.value()) : lastSystemError();
-      fs::remove(temp, ec);
-      return failed(SaveFailure::Other, error);
-    }
-    SaveResult result;
-    FileStat stat;
-    SystemError ignored;
-    if (openRegularFile(file, stat, ignored)) result.Saved = fingerprintOf(file, stat, content);
-    return result;
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+SaveFailure failureOfSystemError(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case DiskQuotaExceeded:
+      return SaveFailure::DiskFull;
+    case ERROR_WRITE_PROTECT:
+      return SaveFailure::ReadOnlyFileSystem;
+    default:
+      return SaveFailure::Other;
   }
-  return failed(SaveFailure::Other, lastSystemError());
+}
+
+SaveResult failedWithSystemError(DWORD code) {
+  return failed(failureOfSystemError(static_cast<int>(code)), systemError(static_cast<int>(code)));
+}
+
+// Removes a file of this save, whatever attributes it has come to carry: a read-only attribute must not
+// keep a temporary file behind.
+void removeFile(const fs::path& file) {
+  if (::DeleteFileW(file.c_str()) || ::GetLastError() != ERROR_ACCESS_DENIED) return;
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(file.c_str());
+}
+
+// Whether another program has the file open without letting others rename or delete it. Asked before
+// ReplaceFileW, which under Wine leaves an empty file of its own in the folder whenever it finds the file
+// in use.
+DWORD checkReplaceable(const fs::path& target) {
+  const HANDLE probe = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return ::GetLastError();
+  ::CloseHandle(probe);
+  return ERROR_SUCCESS;
+}
+
+// One attempt to put `temp` in the place of `target`. ReplaceFileW keeps the old file's attributes, its
+// ACL and its other streams; MoveFileExW is for a file that is not there (any more).
+DWORD replaceOnce(const fs::path& temp, const fs::path& target, bool& exists) {
+  if (exists) {
+    DWORD error = checkReplaceable(target);
+    if (error == ERROR_SUCCESS) {
+      if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return ERROR_SUCCESS;
+      error = ::GetLastError();
+    }
+    // ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup name means that the old file is gone and the new
+    // one kept its name: the save is then finished by a rename, as for a file that is not there.
+    if (error != ERROR_FILE_NOT_FOUND &&
+        !(error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
+      return error;
+    exists = false;
+  }
+  if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ERROR_SUCCESS;
+  return ::GetLastError();
+}
+
+// Another program has the file open without letting others replace it (an editor, a viewer, the service
+// reading it), or a virus scanner looks at it for a moment: it is likely to be free again soon.
+bool isInUse(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+constexpr int ReplaceAttempts = 11;
+constexpr auto ReplaceRetryPause = std::chrono::milliseconds(100);
+
+// Puts `temp` in the place of `target` in one step; where another program has the file open, tries again
+// for about a second.
+DWORD replaceFile(const fs::path& temp, const fs::path& target, bool exists) {
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < ReplaceAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(ReplaceRetryPause);
+    error = replaceOnce(temp, target, exists);
+    if (error == ERROR_SUCCESS || !isInUse(error)) return error;
+    // A file that is read-only now (another process's edit lock, or a user) is not waited for here: the
+    // save already waited for the lock before it began.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return error;
+  }
+  return error;
+}
+
+SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile&) {
+  const fs::path target = nativePath(file);
+  const std::string folder = folderOf(file);
+  const std::string name = nameOf(file);
+  fs::path temp;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
+    if (fails(SaveStep::Create)) return failedWith(errno);
+    temp = nativePath(folder + "\\" + temporaryFileName(name, machineName(), currentProcessId(), uniquePart()));
+    handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    return error == ERROR_ACCESS_DENIED ? failed(SaveFailure::FolderNotWritable, systemError(static_cast<int>(error)))
+                                        : failedWithSystemError(error);
+  }
+  auto abandon = [&](SaveResult result) {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    removeFile(temp);
+    return result;
+  };
+  for (std::string_view rest = content; !rest.empty();) {
+    if (fails(SaveStep::Write)) return abandon(failedWith(errno));
+    const std::string_view chunk = rest.substr(0, SaveChunkSize);
+    DWORD written = 0;
+    if (!::WriteFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr))
+      return abandon(failedWithSystemError(::GetLastError()));
+    rest.remove_prefix(written);
+  }
+  // On the disk before the name points at it: after a power cut the file holds its old or its new content,
+  // never an empty one.
+  if (fails(SaveStep::Sync)) return abandon(failedWith(errno));
+  if (!::FlushFileBuffers(handle)) return abandon(failedWithSystemError(::GetLastError()));
+  const bool closed = ::CloseHandle(handle) != 0;
+  handle = INVALID_HANDLE_VALUE;
+  if (!closed) return abandon(failedWithSystemError(::GetLastError()));
+  if (fails(SaveStep::Close)) return abandon(failedWith(errno));
+
+  const bool exists = old.Kind == FileKind::Regular;
+  // The old file's attributes (hidden, system, archive...) go to the new one after the replacement, never
+  // to the temporary file before it, and without the read-only attribute: the file was free when the save
+  // began.
+  const DWORD attributes = exists ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+  if (fails(SaveStep::Rename)) return abandon(failedWith(errno));
+  error = replaceFile(temp, target, exists);
+  if (error != ERROR_SUCCESS) {
+    const DWORD now = ::GetFileAttributesW(target.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_READONLY) != 0)
+      return abandon(failed(SaveFailure::ReadOnlyFile, systemError(static_cast<int>(error))));
+    // What ReplaceFileW says when another program holds the old file open: the cause is that.
+    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) error = ERROR_SHARING_VIOLATION;
+    return abandon(failedWithSystemError(error));
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    const DWORD kept = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY};
+    ::SetFileAttributesW(target.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+  }
+  SaveResult result;
+  FileStat stat;
+  SystemError ignored;
+  if (openRegularFile(file, stat, ignored)) result.Saved = fingerprintOf(file, stat, content);
+  return result;
 }
 
 }  // namespace
@@ -485,7 +622,7 @@ SaveResult writeFileSafely(const std::string& path, std::string_view content, co
       result.Link = info.RefusedLink;
       return result;
     }
-    if (info.Error.Code != 0) return failed(failureOf(info.Error.Code), info.Error);
+    if (info.Error.Code != 0) return failed(failureOfSystemError(info.Error.Code), info.Error);
     if (info.Stat.Kind != FileKind::Missing && info.Stat.Kind != FileKind::Regular) {
       SaveResult result = failed(SaveFailure::NotRegularFile);
       result.Kind = info.Stat.Kind;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "config/file_access.h"
+#include "config/native_path.h"
 
 namespace orv {
 
@@ -14,7 +15,8 @@ namespace {
 
 std::atomic<std::chrono::milliseconds::rep> g_lockWait{LockWaitTime.count()};
 
-void setWritable(const std::string& path, bool writable) {
+void setWritable(const std::string& file, bool writable) {
+  const fs::path path = nativePath(file);
   std::error_code ec;
   const auto st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return;
@@ -28,7 +30,7 @@ void setWritable(const std::string& path, bool writable) {
 
 bool IsConfigLocked(const std::string& path) {
   std::error_code ec;
-  const auto st = fs::status(path, ec);
+  const auto st = fs::status(nativePath(path), ec);
   if (ec || !fs::exists(st)) return true;
   return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
@@ -38,7 +40,7 @@ void UnlockConfig(const std::string& path) { setWritable(path, true); }
 
 bool configFileExists(const std::string& path) {
   std::error_code ec;
-  const auto st = fs::status(path, ec);
+  const auto st = fs::status(nativePath(path), ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
@@ -80,7 +82,7 @@ UnlockResult clearStaleLock(const std::string& path) {
     return result;
   }
   std::error_code ec;
-  fs::permissions(info.File, fs::perms::owner_write, fs::perm_options::add, ec);
+  fs::permissions(nativePath(info.File), fs::perms::owner_write, fs::perm_options::add, ec);
   if (ec) {
     result.Error = systemError(ec.value());
     return result;

@@ -1,11 +1,16 @@
 #include "config/file_access.h"
 
+#include <cerrno>
 #include <filesystem>
 
+#include "config/native_path.h"
+#include "text/codepage1250.h"
+
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +21,35 @@
 namespace orv {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+std::filesystem::path nativePath(const std::string& path) {
+  // Through UTF-8, which the standard library turns into UTF-16 by itself; the code page's five undefined
+  // bytes go to the control characters of the same numbers, so that no byte is lost on the way.
+  const std::string utf8 = cp1250ToUtf8(path);
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string corePath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+  const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+  return ::_wfopen(nativePath(path).c_str(), wideMode.c_str());
+}
+
+#else
+
+std::filesystem::path nativePath(const std::string& path) { return fs::path(path); }
+
+std::string corePath(const std::filesystem::path& path) { return path.native(); }
+
+std::FILE* openFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+#endif
 
 bool sameFile(const FileStat& a, const FileStat& b) { return a.Device == b.Device && a.Inode == b.Inode; }
 
@@ -185,54 +219,104 @@ bool processExists(long pid) {
 
 namespace {
 
-FileStat fromStatus(const fs::path& path, const fs::file_status& status, std::error_code& ec) {
+std::int64_t nanosecondsSinceEpoch(const FILETIME& time) {
+  // FILETIME counts 100 ns steps since 1601.
+  constexpr std::int64_t From1601To1970 = 116444736000000000;
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  return (ticks - From1601To1970) * 100;
+}
+
+// What an open handle stands for. The read-only attribute is the only permission Windows has: it reads as
+// 0444, a writable file as 0666, as the POSIX modes that mean the same.
+FileStat statOf(HANDLE handle) {
   FileStat s;
-  switch (status.type()) {
-    case fs::file_type::not_found: s.Kind = FileKind::Missing; return s;
-    case fs::file_type::regular: s.Kind = FileKind::Regular; break;
-    case fs::file_type::directory: s.Kind = FileKind::Folder; break;
-    case fs::file_type::fifo: s.Kind = FileKind::Fifo; break;
-    case fs::file_type::character: s.Kind = FileKind::CharacterDevice; break;
-    case fs::file_type::block: s.Kind = FileKind::BlockDevice; break;
-    case fs::file_type::socket: s.Kind = FileKind::Socket; break;
-    default: s.Kind = FileKind::Other; break;
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      break;
+    case FILE_TYPE_CHAR:
+      s.Kind = FileKind::CharacterDevice;
+      return s;
+    case FILE_TYPE_PIPE:
+      s.Kind = FileKind::Fifo;
+      return s;
+    default:
+      s.Kind = FileKind::Other;
+      return s;
   }
-  s.Mode = static_cast<std::uint32_t>(status.permissions() & fs::perms::mask);
-  if (s.Kind == FileKind::Regular) {
-    s.Size = static_cast<std::uint64_t>(fs::file_size(path, ec));
-    s.ModifiedNs = static_cast<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(fs::last_write_time(path, ec).time_since_epoch()).count());
-    s.Links = static_cast<std::uint64_t>(fs::hard_link_count(path, ec));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    s.Kind = FileKind::Other;
+    return s;
   }
+  s.Kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Folder : FileKind::Regular;
+  // The volume and the file's index on it name the file as the device and the inode do on POSIX.
+  s.Device = info.dwVolumeSerialNumber;
+  s.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  s.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  s.ModifiedNs = nanosecondsSinceEpoch(info.ftLastWriteTime);
+  s.Mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  s.Links = info.nNumberOfLinks;
   return s;
 }
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isNotThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 }  // namespace
 
 PathInfo inspectPath(const std::string& path) {
   PathInfo info;
+  const fs::path native = nativePath(path);
   std::error_code ec;
-  const fs::file_status link = fs::symlink_status(path, ec);
-  info.ThroughLink = fs::is_symlink(link);
-  const fs::path file = info.ThroughLink ? fs::weakly_canonical(path, ec) : fs::path(path);
-  info.File = file.string();
-  const fs::file_status status = fs::status(file, ec);
-  if (ec && status.type() != fs::file_type::not_found) {
-    info.Error = systemError(ec.value());
+  info.ThroughLink = fs::is_symlink(fs::symlink_status(native, ec));
+  const fs::path file = info.ThroughLink ? fs::weakly_canonical(native, ec) : native;
+  info.File = info.ThroughLink ? corePath(file) : path;
+  // Opened without any access right, which asks nothing of the file's sharing and so never fails because
+  // another program has it open; folders open too, devices and pipes tell their kind.
+  const HANDLE handle =
+      ::CreateFileW(file.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (!isNotThere(error)) info.Error = systemError(static_cast<int>(error));
     return info;
   }
-  ec.clear();
-  info.Stat = fromStatus(file, status, ec);
+  info.Stat = statOf(handle);
+  ::CloseHandle(handle);
   return info;
 }
 
 FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error) {
-  stat = inspectPath(file).Stat;
+  stat = FileStat{};
   error = SystemError{};
-  if (stat.Kind != FileKind::Regular) return nullptr;
-  FileHandle handle(std::fopen(file.c_str(), "rb"));
-  if (!handle) error = lastSystemError();
-  return handle;
+  // Others may go on reading, writing, renaming or replacing the file while it is read: a reader must not
+  // make another program's save fail.
+  const HANDLE handle = ::CreateFileW(nativePath(file).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    // The reader tells a file deleted meanwhile by ENOENT, which has the number of ERROR_FILE_NOT_FOUND.
+    error = isNotThere(code) ? errnoError(ENOENT) : systemError(static_cast<int>(code));
+    return nullptr;
+  }
+  stat = statOf(handle);
+  if (stat.Kind != FileKind::Regular) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    error = errnoError(errno);
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  FileHandle opened(::_fdopen(fd, "rb"));
+  if (!opened) {
+    error = errnoError(errno);
+    ::_close(fd);
+  }
+  return opened;
 }
 
 bool hasExtendedAttributes(const std::string&) { return false; }

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "config/file_access.h"
+#include "config/native_path.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -14,20 +17,20 @@ namespace orv {
 
 bool folderExists(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool maskFindsFile(const std::string& mask) {
   if (mask.empty()) return false;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(mask.c_str(), &found);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(nativePath(mask).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   // "*" and "*.*" list "." and ".." first: a folder among the matches must not hide the files after it.
   bool file = false;
   do {
     file = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  } while (!file && FindNextFileA(search, &found));
+  } while (!file && FindNextFileW(search, &found));
   FindClose(search);
   return file;
 }

@@ -1,10 +1,11 @@
 #include "config/status_files.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "config/edit_lock.h"
 #include "config/atomic_file.h"
+#include "config/edit_lock.h"
+#include "config/file_access.h"
+#include "config/native_path.h"
 
 namespace orv {
 
@@ -17,11 +18,10 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
 
 bool emptyFile(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
+  if (std::filesystem::is_directory(nativePath(path), ec)) return false;
   if (configFileExists(path) && IsConfigLocked(path)) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.close();
-  return !out.fail();
+  std::FILE* file = openFile(path, "wb");
+  return file && std::fclose(file) == 0;
 }
 
 }  // namespace orv
