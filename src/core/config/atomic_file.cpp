@@ -583,23 +583,25 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
   if (fails(SaveStep::Close)) return abandon(failedWith(errno));
 
   const bool exists = old.Kind == FileKind::Regular;
-  // The old file's attributes (hidden, system, archive...) go to the new one after the replacement, never
-  // to the temporary file before it, and without the read-only attribute: the file was free when the save
-  // began.
+  // The old file's attributes (hidden, system...) go to the new one after the replacement, never to the
+  // temporary file before it, and without the read-only attribute: the file was free when the save began.
+  // The archive attribute is set, as any write sets it, so that a backup program sees the new content.
   const DWORD attributes = exists ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
   if (fails(SaveStep::Rename)) return abandon(failedWith(errno));
   error = replaceFile(temp, target, exists);
   if (error != ERROR_SUCCESS) {
     const DWORD now = ::GetFileAttributesW(target.c_str());
+    // Another process's edit lock (or a user) made it read-only after the save found it free.
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_READONLY) != 0)
-      return abandon(failed(SaveFailure::ReadOnlyFile, systemError(static_cast<int>(error))));
+      return abandon(failed(SaveFailure::ReadOnlyFile));
     // What ReplaceFileW says when another program holds the old file open: the cause is that.
     if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) error = ERROR_SHARING_VIOLATION;
     return abandon(failedWithSystemError(error));
   }
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    const DWORD kept = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY};
-    ::SetFileAttributesW(target.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                           FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+    ::SetFileAttributesW(target.c_str(), (attributes & Kept) | FILE_ATTRIBUTE_ARCHIVE);
   }
   SaveResult result;
   FileStat stat;

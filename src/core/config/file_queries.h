@@ -6,7 +6,8 @@ namespace orv {
 
 // What the item dialogs ask the file system before they let the user accept.
 //
-// Paths are in the file system's own encoding (what QFile::encodeName gives), not in code page 1250.
+// Paths are in the file system's own encoding (what QFile::encodeName gives) on POSIX, and on Windows in
+// code page 1250, the core's text, as every path the core takes there (native_path.h).
 // The service lives on a file system that ignores the case of A-Z, and the choosers hand back paths with
 // A-Z lowered; so on a case-sensitive file system a path component that is not there as written is
 // looked up again with A-Z folded (letters with diacritics must still match exactly).

@@ -86,6 +86,8 @@ protected:
   std::string m_path;
 };
 
+// Hidden and system stay; the archive attribute is set, as by any write, so that a backup program takes the
+// new content.
 TEST_F(WindowsSave, TheFilesHiddenAndSystemAttributesStay) {
   ASSERT_TRUE(SetFileAttributesW(fs::path(m_path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   const DWORD before = attributesOf(m_path);
@@ -96,6 +98,7 @@ TEST_F(WindowsSave, TheFilesHiddenAndSystemAttributesStay) {
   EXPECT_EQ(after & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
             before & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   EXPECT_EQ(after & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_NE(after & FILE_ATTRIBUTE_ARCHIVE, 0u);
   EXPECT_EQ(namesIn(m_dir.path()), std::set<std::string>{"orv.cfg"});
 }
 
