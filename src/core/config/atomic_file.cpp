@@ -541,15 +541,17 @@ DWORD replaceFile(const fs::path& temp, const fs::path& target, bool exists) {
 }
 
 SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile&) {
-  const fs::path target = nativePath(file);
-  const std::string folder = folderOf(file);
+  // Whole paths: ReplaceFileW under Wine finds no folder for a name without one.
+  std::error_code ec;
+  fs::path target = fs::absolute(nativePath(file), ec);
+  if (ec) target = nativePath(file);
   const std::string name = nameOf(file);
   fs::path temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
     if (fails(SaveStep::Create)) return failedWith(errno);
-    temp = nativePath(folder + "\\" + temporaryFileName(name, machineName(), currentProcessId(), uniquePart()));
+    temp = target.parent_path() / nativePath(temporaryFileName(name, machineName(), currentProcessId(), uniquePart()));
     handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       error = ::GetLastError();

@@ -27,6 +27,13 @@ bool inject(SaveStep step, void* context) {
   return step == injection->Step && ++injection->Calls == injection->FailOnCall;
 }
 
+std::vector<std::string> folderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class SaveFaults : public ::testing::Test {
 protected:
   void TearDown() override { setSaveFaultInjector(nullptr, nullptr); }
@@ -38,13 +45,6 @@ protected:
     for (int i = 0; i < 3000; ++i)
       model.ImportJobs.push_back({"job" + std::to_string(i), "/srv/in" + std::to_string(i), "/srv/out", "*.pg"});
     return model;
-  }
-
-  static std::vector<std::string> folderListing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 
@@ -106,6 +106,25 @@ TEST_F(SaveFaults, AMissingFolderFailsAndCreatesNothing) {
   const TCfgModel model;
   EXPECT_FALSE(SaveConfig(dir.file("no/such/orv.cfg"), model, LoadSyncControls(model.Main)).ok());
   EXPECT_TRUE(folderListing(dir.path()).empty());
+}
+
+// orvcfg-cli and the editor's /c switch take a path relative to the current folder, the name alone too.
+TEST(SaveByRelativePath, ReplacesTheFileInTheCurrentFolder) {
+  TempDir dir;
+  test::writeBytes(dir.file("orv.cfg"), "old");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  const SaveResult byName = writeFileSafely("orv.cfg", "new");
+  fs::create_directory("sub");
+  const SaveResult byFolder = writeFileSafely("sub/orv.cfg", "created");
+  const SaveResult again = writeFileSafely("sub/orv.cfg", "replaced");
+  fs::current_path(before);
+  EXPECT_TRUE(byName.ok()) << byName.Error.Message;
+  EXPECT_TRUE(byFolder.ok()) << byFolder.Error.Message;
+  EXPECT_TRUE(again.ok()) << again.Error.Message;
+  EXPECT_EQ(test::readBytes(dir.file("orv.cfg")), "new");
+  EXPECT_EQ(test::readBytes((dir.path() / "sub" / "orv.cfg").string()), "replaced");
+  EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"orv.cfg", "sub"}));
 }
 
 }  // namespace
