@@ -131,5 +131,13 @@ for locale in cs_CZ.UTF-8 C.UTF-8; do
     failed=1
   fi
 done
+# A character that code page 1250 does not have names no file the core could reach: refused, not made "?".
+code=0
+(cd "$czech" && "$wine" "$root/$out/bin/orvcfg-cli.exe" dump 'Ωmega.cfg' >/dev/null 2>omega.err) || code=$?
+if [ "$code" -ne 2 ] || ! grep -q 'code page 1250' "$czech/omega.err"; then
+  echo "an argument outside code page 1250: exit $code (not 2), or no message that says so:" >&2
+  cat "$czech/omega.err" >&2
+  failed=1
+fi
 [ "$failed" -eq 0 ] || exit 1
 echo "orvcfg-cli: dump and format --in-place reach a file with Czech letters in its path in both code pages"

@@ -206,6 +206,31 @@ TEST_F(WindowsSave, TheTemporaryFilesOfEndedProcessesAreRemoved) {
   EXPECT_EQ(namesIn(m_dir.path()), (std::set<std::string>{"orv.cfg", mine, elsewhere, otherFile}));
 }
 
+// The volume and the file's index stand for the device and the inode: the load's fingerprint and the
+// save's name the same file, so that a later save tells a file put in its place from the one it wrote.
+TEST_F(WindowsSave, TheFingerprintNamesTheFileAndTellsAChangeByAnotherProgram) {
+  test::writeBytes(m_path, "[SYNC_START]\r\n");
+  TCfgModel model;
+  const LoadResult loaded = LoadConfig(m_path, model);
+  ASSERT_TRUE(loaded.editable());
+  EXPECT_NE(loaded.Fingerprint.Inode, 0u);
+  SaveOptions options;
+  options.Loaded = loaded.Fingerprint;
+  const SaveResult saved = writeFileSafely(m_path, "[SYNC_START]\r\n1", options);
+  ASSERT_TRUE(saved.ok()) << saved.Error.Message;
+  const FileFingerprint again = LoadConfig(m_path, model).Fingerprint;
+  EXPECT_EQ(saved.Saved.Device, again.Device);
+  EXPECT_EQ(saved.Saved.Inode, again.Inode);
+  EXPECT_EQ(saved.Saved.Size, again.Size);
+  EXPECT_EQ(saved.Saved.Hash, again.Hash);
+  EXPECT_EQ(saved.Saved.ModifiedNs, again.ModifiedNs);
+
+  test::writeBytes(m_path, "[SYNC_START]\r\n2");  // another program, the same size
+  options.Loaded = again;
+  EXPECT_EQ(writeFileSafely(m_path, "mine", options).Failure, SaveFailure::ChangedSinceLoading);
+  EXPECT_EQ(test::readBytes(m_path), "[SYNC_START]\r\n2");
+}
+
 // A device name is no file: it is refused before anything is written or locked.
 TEST_F(WindowsSave, ADeviceNameIsRefused) {
   const SaveResult result = writeFileSafely("NUL", "new");
