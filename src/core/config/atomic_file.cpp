@@ -494,7 +494,7 @@ DWORD checkReplaceable(const fs::path& target) {
 
 // One attempt to put `temp` in the place of `target`. ReplaceFileW keeps the old file's attributes, its
 // ACL and its other streams; MoveFileExW is for a file that is not there (any more).
-DWORD replaceOnce(const fs::path& temp, const fs::path& target, bool& exists) {
+DWORD replaceOnce(const fs::path& temp, const fs::path& target, bool& exists, bool& oldGone) {
   if (exists) {
     DWORD error = checkReplaceable(target);
     if (error == ERROR_SUCCESS) {
@@ -504,9 +504,9 @@ DWORD replaceOnce(const fs::path& temp, const fs::path& target, bool& exists) {
     }
     // ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup name means that the old file is gone and the new
     // one kept its name: the save is then finished by a rename, as for a file that is not there.
-    if (error != ERROR_FILE_NOT_FOUND &&
-        !(error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
-      return error;
+    oldGone =
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (error != ERROR_FILE_NOT_FOUND && !oldGone) return error;
     exists = false;
   }
   if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -525,12 +525,14 @@ constexpr int ReplaceAttempts = 11;
 constexpr auto ReplaceRetryPause = std::chrono::milliseconds(100);
 
 // Puts `temp` in the place of `target` in one step; where another program has the file open, tries again
-// for about a second.
-DWORD replaceFile(const fs::path& temp, const fs::path& target, bool exists) {
+// for about a second. `oldGone`: the system removed the old file and `temp` could not take its name.
+DWORD replaceFile(const fs::path& temp, const fs::path& target, bool exists, bool& oldGone) {
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < ReplaceAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(ReplaceRetryPause);
-    error = replaceOnce(temp, target, exists);
+    bool gone = false;
+    error = replaceOnce(temp, target, exists, gone);
+    oldGone = oldGone || gone;
     if (error == ERROR_SUCCESS || !isInUse(error)) return error;
     // A file that is read-only now (another process's edit lock, or a user) is not waited for here: the
     // save already waited for the lock before it began.
@@ -590,7 +592,11 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
   // The archive attribute is set, as any write sets it, so that a backup program sees the new content.
   const DWORD attributes = exists ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
   if (fails(SaveStep::Rename)) return abandon(failedWith(errno));
-  error = replaceFile(temp, target, exists);
+  bool oldGone = false;
+  error = replaceFile(temp, target, exists, oldGone);
+  // The temporary file is then the only copy of the configuration: it stays, and the next save (or the
+  // user) puts a file in place again.
+  if (error != ERROR_SUCCESS && oldGone) return failedWithSystemError(error);
   if (error != ERROR_SUCCESS) {
     const DWORD now = ::GetFileAttributesW(target.c_str());
     // Another process's edit lock (or a user) made it read-only after the save found it free.
