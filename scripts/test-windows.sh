@@ -110,7 +110,7 @@ czech="$check/czech"
 mkdir -p "$czech/Služby příliš"
 cp examples/orv.cfg "$czech/Služby příliš/žluťoučký kůň.cfg"
 chmod u+w "$czech/Služby příliš/žluťoučký kůň.cfg"
-(cd "$czech" && "$root/build/bin/orvcfg-cli" dump 'Služby příliš/žluťoučký kůň.cfg' >linux.json)
+(cd "$czech" && "$linux_cli" dump 'Služby příliš/žluťoučký kůň.cfg' >linux.json)
 for locale in cs_CZ.UTF-8 C.UTF-8; do
   code=0
   (cd "$czech" && LC_ALL=$locale "$wine" "$root/$out/bin/orvcfg-cli.exe" dump 'Služby příliš\žluťoučký kůň.cfg' \
