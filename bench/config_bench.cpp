@@ -8,6 +8,8 @@
 #include <ctime>
 #include <map>
 
+#include <sys/resource.h>
+
 #include "config/atomic_file.h"
 #include "config/file_format.h"
 #include "config/reader.h"
@@ -69,6 +71,14 @@ std::chrono::nanoseconds threadCpuTime() {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
+// Page faults of this process so far: on a virtual machine each first write to fresh memory can cost more
+// than reading a page of the file, so they are counted beside the time.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // The ratio the target is about, with the floor (the faster of its two ways) and LoadConfig timed in
 // turn within each iteration, so that a machine whose speed drifts affects both alike; by the wall clock
 // (ratio) and by the thread's CPU time (cpu_ratio).
@@ -78,6 +88,7 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
   std::string content;
   Clock::duration whole{}, blocks{}, load{};
   std::chrono::nanoseconds wholeCpu{}, blocksCpu{}, loadCpu{};
+  long loadFaults = 0;
   for (auto _ : state) {
     const auto c0 = threadCpuTime();
     const auto t0 = Clock::now();
@@ -88,9 +99,11 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
     const auto t2 = Clock::now();
     const auto c2 = threadCpuTime();
     orv::TCfgModel model;
+    const long f2 = minorFaults();
     benchmark::DoNotOptimize(orv::LoadConfig(path, model));
     const auto t3 = Clock::now();
     const auto c3 = threadCpuTime();
+    loadFaults += minorFaults() - f2;
     whole += t1 - t0;
     blocks += t2 - t1;
     load += t3 - t2;
@@ -110,6 +123,7 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
   state.counters["cpu_ratio"] = static_cast<double>(loadCpu.count()) / floorCpu;
   state.counters["floor_cpu_ms"] = floorCpu / 1e6 / iterations;
   state.counters["load_cpu_ms"] = static_cast<double>(loadCpu.count()) / 1e6 / iterations;
+  state.counters["load_faults"] = static_cast<double>(loadFaults) / iterations;
 }
 
 // One line of `megabytes` MB without a CR, as a file that lost its line ends: every section pass passes

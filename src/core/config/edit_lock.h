@@ -24,6 +24,10 @@ bool configFileExists(const std::string& path);
 inline constexpr std::chrono::milliseconds LockWaitTime{2000};
 // True as soon as the file is not locked (or is gone); false when it stayed locked through the wait.
 bool waitUntilUnlocked(const std::string& path);
+// waitUntilUnlocked, then LockConfig when it came free: a reader takes the lock so for every section, and
+// the look at the file that ends the wait serves the lock too. False, locking nothing, when the file stayed
+// locked through the wait.
+bool lockWhenUnlocked(const std::string& path);
 // Test seam: how long waitUntilUnlocked waits, so that tests of a lock that stays held need not take two
 // seconds each. Not for use outside tests.
 void setLockWaitForTesting(std::chrono::milliseconds wait);

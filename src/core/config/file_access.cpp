@@ -182,8 +182,8 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
     ::close(fd);
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // The status flags are known: of those open() took, only O_NONBLOCK is one (this spares asking for them).
+  ::fcntl(fd, F_SETFL, 0);
   FileHandle handle(::fdopen(fd, "rb"));
   if (!handle) {
     error = lastSystemError();

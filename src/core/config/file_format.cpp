@@ -63,7 +63,7 @@ void LineCursor::passLinesTo(std::size_t pos) {
   m_pos = pos;
 }
 
-bool LineCursor::atEnd() {
+bool LineCursor::atEndAfterFill() {
   while (m_pos >= m_text.size() && !m_fileEnd) fill();
   return m_pos >= m_text.size();
 }
@@ -145,15 +145,21 @@ bool LineCursor::skipToLineStartingWith(std::string_view start) {
       fill();
       continue;
     }
-    passLinesBefore(hit);
-    searched = hit + 1 - m_pos;
     bool startsHere = m_text.size() - hit >= start.size();
     for (std::size_t i = 1; startsHere && i < start.size(); ++i) startsHere = asciiUpper(m_text[hit + i]) == start[i];
+    if (!startsHere) {
+      // Most hits are not `start` at all: the lines before them are passed only at a hit that is, or
+      // before the next block, so a miss costs its comparison alone.
+      searched = hit + 1 - m_pos;
+      continue;
+    }
+    passLinesBefore(hit);
+    searched = hit + 1 - m_pos;
     if (!lineHasText) {
       while (m_pos + blanks < hit && isBlankByte(m_text[m_pos + blanks])) ++blanks;
       lineHasText = m_pos + blanks < hit;
     }
-    if (startsHere && !lineHasText) return true;
+    if (!lineHasText) return true;
     // `first` itself is no blank: nothing later on this line stands at its start.
     if (!isBlankByte(first)) lineHasText = true;
   }
@@ -180,11 +186,9 @@ void normalizeLine(std::string_view raw, std::string& out) {
       out.assign(begin, end);
       return;
     }
-    // Copying and upper-casing in one loop: a library copy costs more than the whole line on short lines.
     const std::size_t size = static_cast<std::size_t>(end - begin);
     out.resize(size);
-    char* o = out.data();
-    for (std::size_t i = 0; i < size; ++i) o[i] = asciiUpper(begin[i]);
+    copyAsciiUpper(begin, size, out.data());
     return;
   }
   const char* headEnd = at;
@@ -192,9 +196,8 @@ void normalizeLine(std::string_view raw, std::string& out) {
   const std::size_t head = static_cast<std::size_t>(headEnd - begin);
   const std::size_t tail = std::min(static_cast<std::size_t>(end - at), NameTailLimit);
   out.resize(head + tail);
-  char* o = out.data();
-  for (std::size_t i = 0; i < head; ++i) o[i] = asciiUpper(begin[i]);
-  std::memcpy(o + head, at, tail);
+  copyAsciiUpper(begin, head, out.data());
+  std::memcpy(out.data() + head, at, tail);
 }
 
 std::string normalizeLine(std::string_view raw) {

@@ -24,7 +24,8 @@ public:
   explicit LineCursor(std::string_view content, bool countLines = true);
   LineCursor(std::FILE* file, bool countLines, std::size_t blockSize = DefaultBlockSize);
 
-  bool atEnd();
+  // Inline for the bytes at hand, which is nearly every call: each line of the file asks.
+  bool atEnd() { return m_pos < m_text.size() ? false : atEndAfterFill(); }
   // The next raw line (without its line end); only valid while !atEnd(). The view lasts until the next
   // call on the cursor.
   std::string_view next();
@@ -46,6 +47,7 @@ public:
 private:
   // Drops the lines before m_pos and reads the next block after what is left.
   void fill();
+  bool atEndAfterFill();
   void passLinesTo(std::size_t pos);
 
   std::string_view m_text;       // the bytes at hand: the whole content, or the filled part of m_block

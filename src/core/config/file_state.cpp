@@ -90,11 +90,15 @@ std::uint64_t avalanche(std::uint64_t h) {
   return h;
 }
 
+std::uint64_t mixed(std::uint64_t state, std::uint64_t word) {
+  state ^= rotateLeft(word * Multiplier1, 31) * Multiplier2;
+  return rotateLeft(state, 27) * 5 + 0x52DCE729;
+}
+
 }  // namespace
 
-void ContentHasher::mix(std::uint64_t word) {
-  m_state ^= rotateLeft(word * Multiplier1, 31) * Multiplier2;
-  m_state = rotateLeft(m_state, 27) * 5 + 0x52DCE729;
+void ContentHasher::mixStripe(const unsigned char* stripe) {
+  for (std::size_t lane = 0; lane < Lanes; ++lane) m_lanes[lane] = mixed(m_lanes[lane], littleEndianWord(stripe + 8 * lane));
 }
 
 void ContentHasher::update(std::string_view bytes) {
@@ -102,24 +106,27 @@ void ContentHasher::update(std::string_view bytes) {
   std::size_t size = bytes.size();
   m_length += size;
   if (m_pendingSize > 0) {
-    const std::size_t take = std::min(size, sizeof m_pending - m_pendingSize);
+    const std::size_t take = std::min(size, StripeSize - m_pendingSize);
     std::memcpy(m_pending + m_pendingSize, p, take);
     m_pendingSize += take;
     p += take;
     size -= take;
-    if (m_pendingSize < sizeof m_pending) return;
-    mix(littleEndianWord(m_pending));
+    if (m_pendingSize < StripeSize) return;
+    mixStripe(m_pending);
     m_pendingSize = 0;
   }
-  for (; size >= 8; p += 8, size -= 8) mix(littleEndianWord(p));
+  for (; size >= StripeSize; p += StripeSize, size -= StripeSize) mixStripe(p);
   std::memcpy(m_pending, p, size);
   m_pendingSize = size;
 }
 
 std::uint64_t ContentHasher::value() const {
-  std::uint64_t h = m_state;
+  std::uint64_t h = rotateLeft(m_lanes[0], 1) + rotateLeft(m_lanes[1], 7) + rotateLeft(m_lanes[2], 12) +
+                    rotateLeft(m_lanes[3], 18);
+  std::size_t i = 0;
+  for (; i + 8 <= m_pendingSize; i += 8) h = mixed(h, littleEndianWord(m_pending + i));
   std::uint64_t tail = 0;
-  for (std::size_t i = m_pendingSize; i-- > 0;) tail = (tail << 8) | m_pending[i];
+  for (std::size_t j = m_pendingSize; j-- > i;) tail = (tail << 8) | m_pending[j];
   h ^= rotateLeft(tail * Multiplier1, 31) * Multiplier2;
   return avalanche(h ^ m_length);
 }

@@ -43,18 +43,21 @@ struct FileFingerprint {
 };
 
 // A 64-bit hash of a byte stream, fed in pieces of any size: it tells changed content from unchanged, it
-// is no protection against someone who wants a collision. Eight bytes per step, so hashing costs less
-// than reading the file.
+// is no protection against someone who wants a collision. It takes 32 bytes per step in four independent
+// lanes of eight, which the processor works on side by side, so hashing costs less than reading the file.
 class ContentHasher {
 public:
   void update(std::string_view bytes);
   std::uint64_t value() const;
 
 private:
-  void mix(std::uint64_t word);
-  std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
+  static constexpr std::size_t Lanes = 4;
+  static constexpr std::size_t StripeSize = Lanes * 8;
+  void mixStripe(const unsigned char* stripe);
+  std::uint64_t m_lanes[Lanes] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                  0x85EBCA77C2B2AE63ull};
   std::uint64_t m_length = 0;
-  unsigned char m_pending[8] = {};
+  unsigned char m_pending[StripeSize] = {};
   std::size_t m_pendingSize = 0;
 };
 std::uint64_t contentHash(std::string_view bytes);

@@ -43,9 +43,7 @@ std::string quoted(std::string_view s) {
   out += '"';
   return out;
 }
-void lowerInPlace(std::string& s) {
-  for (char& c : s) c = asciiLower(c);
-}
+void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
 
 std::string itemLabel(std::string_view name) { return name.empty() ? std::string("(unnamed)") : quoted(name); }
 
@@ -497,7 +495,8 @@ bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take
 }
 
 void Survey::finish(std::FILE* file) {
-  if (!readRest(
+  // The section pass may have read to the end already; asking once more would only hear it again.
+  if (!std::feof(file) && !readRest(
           file, [this](std::string_view bytes) { take(bytes); }, Error))
     return;
   Hash = m_hasher.value();
@@ -552,11 +551,10 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
     // Another process holds the lock while it reads one section, for milliseconds: wait for it. A lock
     // that outlasts the wait makes the load view-only, whatever was read before it.
-    if (!waitUntilUnlocked(file)) {
+    if (!lockWhenUnlocked(file)) {
       result.Status = LoadStatus::Locked;
       return Pass::Done;
     }
-    LockConfig(file);
     // Each pass opens the file anew under the lock and reads it only as far as its section goes.
     FileStat stat;
     SystemError error;
@@ -578,6 +576,9 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
       return Pass::FileChanged;
     }
     if (!first) first = stat;
+    // The cursor reads in blocks of its own: a stream buffer would only copy them once more (and look at
+    // the file to size itself).
+    std::setvbuf(handle.get(), nullptr, _IONBF, 0);
     SystemError readError;
     const bool last = section == Section::Mftp;
     std::function<void(std::string_view)> observer;

@@ -56,6 +56,14 @@ std::string asciiLower(std::string_view s);
 inline char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-inline bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+// Copies `size` bytes from `from` to `to` (the two may be the same) mapped as asciiUpper / asciiLower map
+// each byte. Eight bytes at a time: every line of the file passes through here.
+void copyAsciiUpper(const char* from, std::size_t size, char* to);
+void copyAsciiLower(const char* from, std::size_t size, char* to);
+
+// Written out so that the compiler compares a prefix of known length inline, with no library call.
+inline bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::char_traits<char>::compare(s.data(), prefix.data(), prefix.size()) == 0;
+}
 
 }  // namespace orv

@@ -337,10 +337,21 @@ TEST(LoadConfigFingerprint, HashTellsContentAndLengthApart) {
   EXPECT_NE(contentHash("abcdefgh"), contentHash(std::string_view("abcdefgh\0", 9)));
   // Pieces of any size give the hash of the whole.
   const std::string bytes = exampleBytes();
-  for (std::size_t piece : {1, 3, 7, 8, 9, 64, 1000}) {
+  for (std::size_t piece : {1, 3, 7, 8, 9, 31, 32, 33, 64, 1000}) {
     ContentHasher hasher;
     for (std::size_t i = 0; i < bytes.size(); i += piece) hasher.update(std::string_view(bytes).substr(i, piece));
     EXPECT_EQ(hasher.value(), contentHash(bytes)) << piece;
+  }
+  // One bit changed anywhere, in any of the hash's lanes or in the bytes left over after the last full
+  // step, changes the hash; so does a byte more or less.
+  for (std::size_t size : {std::size_t{5}, std::size_t{40}, std::size_t{71}}) {
+    const std::string text = bytes.substr(0, size);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(changed[at] ^ 0x01);
+      EXPECT_NE(contentHash(changed), contentHash(text)) << size << " " << at;
+    }
+    EXPECT_NE(contentHash(text + '\0'), contentHash(text)) << size;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -246,6 +247,32 @@ TEST(LetterCase, OnlyAsciiLettersChange) {
   }
   for (char c = 'a'; c <= 'z'; ++c) EXPECT_EQ(asciiUpper(c), c - 'a' + 'A');
   for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(asciiLower(c), c - 'A' + 'a');
+}
+
+// Texts are mapped eight bytes at a time: every byte value must come out as the one-byte mapping gives it,
+// wherever it stands in the word and in the tail, and no byte beyond the text may be written.
+TEST(LetterCase, TextsMapEveryByteAsSingleCharactersDo) {
+  for (std::size_t size = 0; size <= 19; ++size) {
+    for (std::size_t at = 0; at < std::max<std::size_t>(size, 1); ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text(size, 'q');
+        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>("aZ{@`z[A\xE1\xC8"[i % 10]);
+        if (size > 0) text[at] = static_cast<char>(b);
+        std::string upper = text, lower = text;
+        for (char& c : upper) c = asciiUpper(c);
+        for (char& c : lower) c = asciiLower(c);
+        std::string out(size + 2, '#');
+        copyAsciiUpper(text.data(), size, out.data());
+        ASSERT_EQ(out, upper + "##") << size << " " << at << " " << b;
+        copyAsciiLower(text.data(), size, out.data());
+        ASSERT_EQ(out, lower + "##") << size << " " << at << " " << b;
+        std::string inPlace = text;
+        copyAsciiUpper(inPlace.data(), size, inPlace.data());
+        ASSERT_EQ(inPlace, upper) << size << " " << at << " " << b;
+        ASSERT_EQ(asciiLower(text), lower);
+      }
+    }
+  }
 }
 
 }  // namespace
