@@ -1,5 +1,6 @@
 #include "config/reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <iterator>
@@ -44,6 +45,16 @@ std::string quoted(std::string_view s) {
   return out;
 }
 void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
+
+// A new item at the end of one of the model's lists. A full list grows to four times its size, not two:
+// it is moved half as often, and the memory it leaves behind as it grows, which is first written to and
+// then given back, is a third of what doubling leaves. The room it has beyond its items is address space
+// that nothing writes to, so the system does not provide it until the editor adds items there.
+template <typename Item>
+Item& appendItem(std::vector<Item>& items) {
+  if (items.size() == items.capacity()) items.reserve(std::max<std::size_t>(16, 4 * items.capacity()));
+  return items.emplace_back();
+}
 
 std::string itemLabel(std::string_view name) { return name.empty() ? std::string("(unnamed)") : quoted(name); }
 
@@ -262,7 +273,7 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
   }
   std::string itemName = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
   lowerInPlace(workingDir);
-  TSyncCfgItem& item = m_model.Folders.emplace_back();  // built in place: the lists are long
+  TSyncCfgItem& item = appendItem(m_model.Folders);  // built in place: the lists are long
   item.Name = std::move(itemName);
   item.WorkingDir = std::move(workingDir);
   item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
@@ -291,7 +302,7 @@ void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
   lowerInPlace(source);
   lowerInPlace(target);
   lowerInPlace(mask);
-  TImpCfgItem& item = m_model.ImportJobs.emplace_back();
+  TImpCfgItem& item = appendItem(m_model.ImportJobs);
   item.Name = std::move(itemName);
   item.Source = std::move(source);
   item.Target = std::move(target);
@@ -346,7 +357,7 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
     return;
   }
   std::string itemName = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
-  TTimerCfgItem& item = m_model.TimerJobs.emplace_back();
+  TTimerCfgItem& item = appendItem(m_model.TimerJobs);
   item.Name = std::move(itemName);
   item.Schedule = schedule;
   item.Action = *action;
@@ -377,7 +388,7 @@ void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
     return;
   }
   std::string itemName = nameOrAutomatic(std::move(name), m_model.MftpJobs.size() + 1, "MFTP job", headerLine);
-  TMftpCfgItem& item = m_model.MftpJobs.emplace_back();
+  TMftpCfgItem& item = appendItem(m_model.MftpJobs);
   item.Name = std::move(itemName);
   item.Page = page;
   item.Interval = interval;
