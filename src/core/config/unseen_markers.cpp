@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -24,11 +25,13 @@ constexpr std::array<std::string_view, 8> SectionMarkers = {
 bool mayHideMarkers(std::string_view block, char previous) {
   if (block.empty()) return false;
   // Every byte of every file passes here: one branch-free pass that the compiler turns into vector code.
+  // What is found is kept in a byte, so the vector code compares sixteen bytes a step without widening
+  // them to wider lanes first (that halves the instructions).
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-  unsigned found = (p[0] == '\n') & (static_cast<unsigned char>(previous) != '\r');
+  std::uint8_t found = (p[0] == '\n') & (static_cast<unsigned char>(previous) != '\r');
   found |= p[0] == EndOfFileByte;
   for (std::size_t i = 1; i < block.size(); ++i)
-    found |= ((p[i] == '\n') & (p[i - 1] != '\r')) | (p[i] == EndOfFileByte);
+    found |= static_cast<std::uint8_t>(((p[i] == '\n') & (p[i - 1] != '\r')) | (p[i] == EndOfFileByte));
   return found != 0;
 }
 
