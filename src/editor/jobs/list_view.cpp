@@ -136,9 +136,13 @@ void FitColumns(ReportListView* list, int floor) {
   const int rows = model->rowCount();
   std::array<int, 256> advance{};
   // Only a long list needs the advances; a window opens with five lists, most of them short.
+  // A character's own advance, unlike a one-letter string's, needs no shaping, which took most of the fitting.
   if (items && rows > ExactlyMeasured)
-    for (int b = 0; b < 256; ++b)
-      advance[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(fromCp(std::string(1, static_cast<char>(b))));
+    for (int b = 0; b < 256; ++b) {
+      const QString letter = fromCp(std::string(1, static_cast<char>(b)));
+      advance[static_cast<std::size_t>(b)] =
+          letter.size() == 1 ? metrics.horizontalAdvance(letter[0]) : metrics.horizontalAdvance(letter);
+    }
   std::vector<std::pair<int, int>> ranked;  // estimate, row
   for (int c = 0; c < model->columnCount(); ++c) {
     int width = 0;
