@@ -11,12 +11,13 @@
 // every drawing on the screen). Qt maps a window as soon as it is shown and paints it only from its event
 // loop, so work done there delays only the second. After it the process runs `settle-ms` longer, so that
 // what the editor does once its window is up counts towards its peak memory (ru_maxrss of wait4) too.
-// "CPU" is the CPU time the process has used when the painting is seen, a measure that other programs on
-// a busy machine disturb far less than the wall clock.
+// "CPU" is the CPU time the process (all its threads) has used when the painting is seen, a measure that
+// other programs on a busy machine disturb far less than the wall clock.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -138,17 +139,14 @@ private:
   int m_damageEvent = 0;
 };
 
-// The CPU time that the process's threads have run so far, in milliseconds (the scheduler's own count, in
-// nanoseconds): on a machine that other programs keep busy it varies far less than the wall clock.
+// The CPU time that the process has used so far, in milliseconds, threads that have already ended
+// included (a sum over the threads still listed in /proc would leave them out): on a machine that other
+// programs keep busy it varies far less than the wall clock.
 double cpuMs(pid_t process) {
-  double total = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
-    std::ifstream stat(task.path() / "schedstat");
-    unsigned long long ns = 0;
-    if (stat >> ns) total += static_cast<double>(ns) / 1e6;
-  }
-  return total;
+  clockid_t clock;
+  timespec used{};
+  if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &used) != 0) fail("cannot read the CPU time");
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 Run runOnce(Display& display, const std::string& program, const std::vector<std::string>& arguments,
