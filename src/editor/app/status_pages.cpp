@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
@@ -26,6 +27,13 @@ void setUpView(QPlainTextEdit* view, const QString& objectName) {
   view->setObjectName(objectName);
   view->setReadOnly(true);
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+// Setting the font lays the view's text out again, and the first view to take it loads the font. None of
+// the views is in view when the window opens, so each takes it only when it is first shown or filled, after
+// the window's first paint.
+void useFixedFont(QPlainTextEdit* view, bool& done) {
+  if (std::exchange(done, true)) return;
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setFamilies({QStringLiteral("Courier New"), font.family()});
   font.setPointSize(8);
@@ -46,7 +54,14 @@ TStatusView::TStatusView(const QString& objectName, QWidget* parent) : QPlainTex
 
 void TStatusView::loadFile(const QString& path) {
   std::string bytes;
-  if (readFile(path, bytes)) setPlainText(fromCp(bytes));
+  if (!readFile(path, bytes)) return;
+  useFixedFont(this, m_fontSet);
+  setPlainText(fromCp(bytes));
+}
+
+void TStatusView::showEvent(QShowEvent* event) {
+  useFixedFont(this, m_fontSet);
+  QPlainTextEdit::showEvent(event);
 }
 
 TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
@@ -81,10 +96,16 @@ TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(pare
 void TErrorLogPage::loadFile(const QString& path) {
   std::string bytes;
   if (!readFile(path, bytes)) return;
+  useFixedFont(Error_Log, m_fontSet);
   if (isRichText(bytes))
     Error_Log->setPlainText(QString::fromStdString(rtfToPlainUtf8(bytes)));
   else
     Error_Log->setPlainText(fromCp(bytes));
+}
+
+void TErrorLogPage::showEvent(QShowEvent* event) {
+  useFixedFont(Error_Log, m_fontSet);
+  QWidget::showEvent(event);
 }
 
 void TErrorLogPage::DelErrorLogBtnClick() {

@@ -16,6 +16,12 @@ public:
   TStatusView(const QString& objectName, QWidget* parent = nullptr);
   // Replaces the content with the file's; a file that cannot be read leaves the view as it was.
   void loadFile(const QString& path);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  bool m_fontSet = false;
 };
 
 // The "Error.log" page: the error log, the limit of its size (a main setting) and "Vymazat".
@@ -31,8 +37,12 @@ public:
   QSpinBox* ErrorLogLimitSpin = nullptr;
   QPushButton* DelErrorLogBtn = nullptr;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   UiPrompts* m_prompts;
+  bool m_fontSet = false;
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // the error log, and the error-log limit that belongs to the main settings.
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -48,6 +49,8 @@ class StatusPagesTest : public QObject {
 private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void noFilesEmptyViews();
+  void viewsInFixedFont_data();
+  void viewsInFixedFont();
   void filesShownWhole();
   void filesLookedForInCurrentDirectory();
   void windowPaintedBeforeFilesRead();
@@ -77,6 +80,46 @@ void StatusPagesTest::noFilesEmptyViews() {
   }
   QCOMPARE(child<QSpinBox>(*form, "ErrorLogLimitSpin")->value(), 0);
   QVERIFY(!ws.exists("error.log"));
+}
+
+// Each view shows its text in the fixed 8-point font once it is shown or filled (it takes the font only
+// then, after the window's first paint).
+void StatusPagesTest::viewsInFixedFont_data() {
+  QTest::addColumn<int>("view");
+  QTest::addColumn<bool>("withFile");
+  for (int i = 0; i < static_cast<int>(std::size(ViewNames)); ++i) {
+    QTest::addRow("%s chosen", ViewNames[i]) << i << false;
+    QTest::addRow("%s filled", ViewNames[i]) << i << true;
+  }
+}
+
+void StatusPagesTest::viewsInFixedFont() {
+  QFETCH(int, view);
+  QFETCH(bool, withFile);
+  Workspace ws;
+  if (withFile) ws.write(FileNames[view], "obsah\r\n");
+  BoxAnswerer boxes;
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  auto* pages = child<QTabWidget>(*form, "PageControl1");
+  auto* shownView = child<QPlainTextEdit>(*form, ViewNames[view]);
+  if (!withFile) {
+    pages->setCurrentIndex(4 + view);
+    QTRY_VERIFY(shownView->isVisible());
+  } else {
+    QCOMPARE(shownView->toPlainText(), QStringLiteral("obsah\n"));
+  }
+  QFont expected = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  expected.setFamilies({QStringLiteral("Courier New"), expected.family()});
+  QCOMPARE(shownView->font().families(), expected.families());
+  QCOMPARE(shownView->font().pointSize(), 8);
+  QCOMPARE(shownView->document()->defaultFont().families(), expected.families());
+  QCOMPARE(shownView->document()->defaultFont().pointSize(), 8);
+  // Another page chosen and this one again: the font stays.
+  pages->setCurrentIndex(0);
+  pages->setCurrentIndex(4 + view);
+  QCOMPARE(shownView->font().pointSize(), 8);
+  QCOMPARE(boxes.count(), 0);
 }
 
 void StatusPagesTest::filesShownWhole() {
