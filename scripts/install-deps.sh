@@ -3,7 +3,8 @@
 #   scripts/install-deps.sh            the Linux build, the editor and its tests
 #   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
 #   scripts/install-deps.sh bench      also the X server and library that the start-up benchmark needs
-#                                      (scripts/bench-startup.sh)
+#                                      (scripts/bench-startup.sh), and valgrind, which counts the loader's
+#                                      instructions (scripts/bench-load-instructions.sh)
 set -euo pipefail
 
 # qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
@@ -14,7 +15,7 @@ if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
 fi
 if [ "${1:-}" = bench ]; then
-  packages+=(xvfb libxcb1-dev libxcb-damage0-dev)
+  packages+=(xvfb libxcb1-dev libxcb-damage0-dev valgrind)
 fi
 missing=()
 for p in "${packages[@]}"; do
