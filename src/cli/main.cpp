@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -35,12 +36,11 @@ std::optional<std::vector<std::string>> argumentsInCodePage1250(std::ostream& er
   std::vector<std::string> args;
   bool ok = true;
   for (int i = 1; i < count && ok; ++i) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
-    if (!utf8.empty()) utf8.pop_back();  // the terminating null
+    // From UTF-16 as the core's path conversion goes the other way, through the standard library's UTF-8.
+    const std::u8string utf8 = std::filesystem::path(wide[i]).u8string();
     // A null never stands in an argument, so it marks a character without a byte in the code page.
-    std::string text = orv::utf8ToCp1250(utf8, '\0');
+    std::string text =
+        orv::utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()), '\0');
     if (text.find('\0') != std::string::npos) {
       err << "orvcfg-cli: argument " << i << " has a character that code page 1250 does not have; "
           << "orv.cfg and its paths are in code page 1250\n";

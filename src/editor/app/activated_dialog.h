@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "app/editor_dialog.h"
 
 namespace orv {
 
 // A dialog whose FormActivate runs when it comes up and again each time it becomes the active window:
 // what it checks (folders and files that must exist) may have changed while the user was in another
 // window. Platforms that never activate a window (the offscreen one) still get the check when it shows.
-class ActivatedDialog : public QDialog {
+class ActivatedDialog : public EditorDialog {
   Q_OBJECT
 public:
-  using QDialog::QDialog;
+  using EditorDialog::EditorDialog;
   virtual void FormActivate() = 0;
 
 protected:

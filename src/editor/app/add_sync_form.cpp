@@ -79,7 +79,7 @@ void FocusChosenOption::focusInEvent(QFocusEvent* event) {
   if (!isChecked()) click();
 }
 
-TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : EditorDialog(parent), m_prompts(prompts) {
   if (!m_prompts) {
     m_ownPrompts = std::make_unique<UiPrompts>();
     m_prompts = m_ownPrompts.get();
@@ -87,12 +87,7 @@ TAddSyncCfgItemForm::TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent) : 
   buildForm();
 }
 
-// The fields outlive this destructor: the dialog's base hides it (a spin field that had the focus then
-// commits its value) and destroys them later (the page list's selection empties). Their handlers must not
-// run then, since they call into a dialog that is already gone.
-TAddSyncCfgItemForm::~TAddSyncCfgItemForm() {
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TAddSyncCfgItemForm::~TAddSyncCfgItemForm() = default;
 
 void TAddSyncCfgItemForm::buildForm() {
   setObjectName(QStringLiteral("AddSyncCfgItemForm"));

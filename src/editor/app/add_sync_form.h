@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QRadioButton>
 #include <QStringList>
 #include <memory>
+
+#include "app/editor_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -32,7 +33,7 @@ protected:
 // entries. The entries live as the lines of PagesList in fixed columns: the labelled pages text padded
 // with blanks to 20 characters, then the mask; a line just added and not yet filled is text 12. The entry
 // editor below the list is a scratch area that reaches a line only through "Upravit přístupová práva".
-class TAddSyncCfgItemForm : public QDialog {
+class TAddSyncCfgItemForm : public EditorDialog {
   Q_OBJECT
 public:
   // `prompts` answers the confirmation and the choosers; it must outlive the dialog.

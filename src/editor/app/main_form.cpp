@@ -177,18 +177,15 @@ void TOrvCfgMainForm::FormActivate() {
     SyncPage->GroupBox2->setEnabled(false);
     SyncPage->GroupBox3->setEnabled(false);
   }
-  // Nothing of the rest is in view at first: it waits until the window has been painted.
-  if (m_painted || !isVisible())
-    finishActivation();
-  else
-    m_finishAfterPaint = true;
+  // Nothing of the rest is in view at first: it waits until the window has been painted (paintEvent).
+  if (m_painted || !isVisible()) finishActivation();
 }
 
 void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  m_painted = true;
-  // Queued, so that the painted window goes to the screen first.
-  if (std::exchange(m_finishAfterPaint, false))
+  // An activation that came before the first paint is finished after it; queued, so that the painted
+  // window goes to the screen first.
+  if (!std::exchange(m_painted, true) && m_activated && !m_activationDone)
     QMetaObject::invokeMethod(this, [this] { finishActivation(); }, Qt::QueuedConnection);
 }
 

@@ -89,10 +89,9 @@ private:
   // that "Použít" notices a file that another program changed meanwhile.
   FileFingerprint m_loaded;
   bool m_activated = false;
-  // The window's first paint, and what waits for it: the status views and the column widths of the pages
-  // not shown at first.
+  // The window's first paint, and the end of the activation, which waits for it: the status views and the
+  // column widths of the pages not shown at first.
   bool m_painted = false;
-  bool m_finishAfterPaint = false;
   bool m_activationDone = false;
   bool m_hiddenListsFitted = false;
   CloseIntent m_closeIntent = CloseIntent::None;

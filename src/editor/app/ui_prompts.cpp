@@ -17,23 +17,24 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, co
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
 }
+
+// A question under "Pozor" with No as the default button; true only for Yes.
+bool askYes(QWidget* parent, const QString& message, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton escape) {
+  QMessageBox box(QMessageBox::Question, qtext(CaptionText), message, buttons, parent);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(escape);
+  return box.exec() == QMessageBox::Yes;
+}
 }  // namespace
 
 bool UiPrompts::confirm(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Question, qtext(CaptionText), message,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-  box.setObjectName(QStringLiteral("MessageBox"));
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Yes;
+  return askYes(parent, message, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
 }
 
 bool UiPrompts::ask(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Question, qtext(CaptionText), message, QMessageBox::Yes | QMessageBox::No, parent);
-  box.setObjectName(QStringLiteral("MessageBox"));
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return askYes(parent, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 
 void UiPrompts::error(QWidget* parent, const QString& message) {

@@ -48,7 +48,7 @@ QFrame* loweredPanel(const char* name, QWidget* parent) {
 
 }  // namespace
 
-TAddTimerCfgItemForm::TAddTimerCfgItemForm(UiPrompts* prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+TAddTimerCfgItemForm::TAddTimerCfgItemForm(UiPrompts* prompts, QWidget* parent) : EditorDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("AddTimerCfgItemForm"));
   setWindowTitle(QStringLiteral("Nastavení časovače"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <string>
 
+#include "app/editor_dialog.h"
 #include "timer/schedule.h"
 
 class QComboBox;
@@ -23,7 +23,7 @@ class UiPrompts;
 // are never typed: each shows its display text read-only, and "Upravit" opens the field editor on the
 // current one. The dialog keeps its one field editor, with the bounds and mode choice last given to it,
 // for its whole life.
-class TAddTimerCfgItemForm : public QDialog {
+class TAddTimerCfgItemForm : public EditorDialog {
   Q_OBJECT
 public:
   // `prompts` answers the page-file chooser of the two "Procházet" buttons.

@@ -46,7 +46,7 @@ SpinEdit* makeSpin(const char* name, QWidget* parent) {
 
 }  // namespace
 
-TTimerCommandForm::TTimerCommandForm(QWidget* parent) : QDialog(parent) {
+TTimerCommandForm::TTimerCommandForm(QWidget* parent) : EditorDialog(parent) {
   setObjectName(QStringLiteral("TimerCommandForm"));
   setWindowTitle(QStringLiteral("Nastavení času"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

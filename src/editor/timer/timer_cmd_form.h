@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <string>
+
+#include "app/editor_dialog.h"
 
 class QFrame;
 class QGroupBox;
@@ -18,7 +19,7 @@ class SpinEdit;
 // Each mode keeps its expression in a text of its own, so switching modes loses nothing; only the mode
 // checked at "Zavřít" makes the result. The timer job dialog owns one editor for its whole life and sets
 // its bounds whenever one of its field edits gains the focus.
-class TTimerCommandForm : public QDialog {
+class TTimerCommandForm : public EditorDialog {
   Q_OBJECT
 public:
   explicit TTimerCommandForm(QWidget* parent = nullptr);
