@@ -17,8 +17,13 @@ LineCursor::LineCursor(std::string_view content, bool countLines) : m_text(conte
   if (eof != std::string_view::npos) m_text = m_text.substr(0, eof);
 }
 
-LineCursor::LineCursor(std::FILE* file, bool countLines, std::size_t blockSize)
-    : m_countLines(countLines), m_file(file), m_fileEnd(file == nullptr), m_blockSize(std::max<std::size_t>(blockSize, 1)) {}
+LineCursor::LineCursor(std::FILE* file, bool countLines, std::size_t blockSize, std::span<char> storage)
+    : m_countLines(countLines),
+      m_file(file),
+      m_fileEnd(file == nullptr),
+      m_blockSize(std::max<std::size_t>(blockSize, 1)),
+      m_storage(storage.data()),
+      m_capacity(storage.size()) {}
 
 void LineCursor::fill() {
   if (m_fileEnd) return;
@@ -29,18 +34,28 @@ void LineCursor::fill() {
     const std::size_t capacity = std::max({kept + m_blockSize, 2 * m_capacity, 2 * m_blockSize});
     auto larger = std::make_unique_for_overwrite<char[]>(capacity);
     if (kept > 0) std::memcpy(larger.get(), m_text.data() + m_pos, kept);
-    m_block = std::move(larger);
+    m_ownStorage = std::move(larger);
+    m_storage = m_ownStorage.get();
     m_capacity = capacity;
   } else if (kept > 0 && m_pos > 0) {
-    std::memmove(m_block.get(), m_text.data() + m_pos, kept);
+    std::memmove(m_storage, m_text.data() + m_pos, kept);
+  }
+  m_textOffset = m_readOffset - kept;
+  m_text = std::string_view(m_storage, kept);
+  m_pos = 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(m_blockSize, m_limit - m_readOffset));
+  if (want == 0) {
+    m_fileEnd = m_atLimit = true;  // until the limit goes: the bytes before it end with a whole line
+    return;
   }
   errno = 0;
-  const std::size_t got = std::fread(m_block.get() + kept, 1, m_blockSize, m_file);
+  const std::size_t got = std::fread(m_storage + kept, 1, want, m_file);
   const int readError = errno;
-  if (m_observer && got > 0) m_observer(std::string_view(m_block.get() + kept, got));
+  m_readOffset += got;
+  if (m_observer && got > 0) m_observer(std::string_view(m_storage + kept, got));
   std::size_t filled = kept + got;
-  if (const void* eof = got > 0 ? std::memchr(m_block.get() + kept, EndOfFileByte, got) : nullptr) {
-    filled = static_cast<std::size_t>(static_cast<const char*>(eof) - m_block.get());
+  if (const void* eof = got > 0 ? std::memchr(m_storage + kept, EndOfFileByte, got) : nullptr) {
+    filled = static_cast<std::size_t>(static_cast<const char*>(eof) - m_storage);
     m_fileEnd = true;
   }
   // A read that met the end of the file needs no further read to learn it: a small file takes one call.
@@ -51,7 +66,7 @@ void LineCursor::fill() {
     m_readFailed = std::ferror(m_file) != 0 || !std::feof(m_file);
     if (m_readFailed) m_readError = readError;
   }
-  m_text = std::string_view(m_block.get(), filled);
+  m_text = std::string_view(m_storage, filled);
   m_pos = 0;
 }
 
@@ -61,6 +76,48 @@ void LineCursor::passLinesTo(std::size_t pos) {
     m_lineNumber += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos),
                                                         m_text.begin() + static_cast<std::ptrdiff_t>(pos), '\r'));
   m_pos = pos;
+}
+
+void LineCursor::setLimit(std::uint64_t limit) {
+  if (m_atLimit) m_fileEnd = m_atLimit = false;
+  m_limit = limit;
+}
+
+void LineCursor::passOver(std::uint64_t to, std::size_t lines, bool toFileEnd) {
+  if (m_countLines) m_lineNumber += lines;
+  m_text = {};
+  m_pos = 0;
+  m_limit = NoLimit;
+  m_atLimit = false;
+  if (m_observer) {
+    // Read on, as fill() would, so that the observer sees every byte once and in order.
+    if (!m_storage) {
+      m_capacity = 2 * m_blockSize;
+      m_ownStorage = std::make_unique_for_overwrite<char[]>(m_capacity);
+      m_storage = m_ownStorage.get();
+    }
+    while (toFileEnd || m_readOffset < to) {
+      const std::size_t want =
+          static_cast<std::size_t>(toFileEnd ? m_capacity : std::min<std::uint64_t>(m_capacity, to - m_readOffset));
+      errno = 0;
+      const std::size_t got = std::fread(m_storage, 1, want, m_file);
+      const int readError = errno;
+      if (got > 0) m_observer(std::string_view(m_storage, got));
+      m_readOffset += got;
+      if (got == want) continue;
+      // Short of `to`, the file is not the one the earlier passes read.
+      m_readFailed = std::ferror(m_file) != 0 || !std::feof(m_file) || !toFileEnd;
+      if (m_readFailed) m_readError = readError;
+      break;
+    }
+  } else if (!toFileEnd && std::fseek(m_file, static_cast<long>(to), SEEK_SET) == 0) {
+    m_readOffset = to;
+  } else if (!toFileEnd) {
+    m_readFailed = true;
+    m_readError = errno;
+  }
+  m_textOffset = m_readOffset;
+  m_fileEnd = toFileEnd || m_readFailed;
 }
 
 bool LineCursor::atEndAfterFill() {
@@ -163,7 +220,8 @@ bool LineCursor::skipToLineStartingWith(std::string_view start) {
     // `first` itself is no blank: nothing later on this line stands at its start.
     if (!isBlankByte(first)) lineHasText = true;
   }
-  m_pos = m_text.size();
+  // Reading may go on after a limit: the lines left are counted as passed.
+  passLinesTo(m_text.size());
   return false;
 }
 

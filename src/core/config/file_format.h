@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,9 @@ public:
   static constexpr std::size_t DefaultBlockSize = 32 * 1024;
 
   explicit LineCursor(std::string_view content, bool countLines = true);
-  LineCursor(std::FILE* file, bool countLines, std::size_t blockSize = DefaultBlockSize);
+  // With `storage`, blocks are read into it as long as a block fits beside the unfinished line (two
+  // blocks' room is best); a longer line is gathered in memory of the cursor's own.
+  LineCursor(std::FILE* file, bool countLines, std::size_t blockSize = DefaultBlockSize, std::span<char> storage = {});
 
   // Inline for the bytes at hand, which is nearly every call: each line of the file asks.
   bool atEnd() { return m_pos < m_text.size() ? false : atEndAfterFill(); }
@@ -44,23 +47,42 @@ public:
   // so that a caller can learn about the bytes without reading them once more.
   void observeBlocks(std::function<void(std::string_view)> observer) { m_observer = std::move(observer); }
 
+  // From a file: where in it `line`, which next() has just returned, begins, and where the next line begins.
+  std::uint64_t offsetOf(std::string_view line) const {
+    return m_textOffset + static_cast<std::uint64_t>(line.data() - m_text.data());
+  }
+  std::uint64_t offset() const { return m_textOffset + m_pos; }
+  // Reads the file only up to `limit`, the start of a line, as if it ended there (NoLimit: to its end).
+  static constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
+  void setLimit(std::uint64_t limit);
+  // The cursor stopped at the limit, not at the end of the file.
+  bool atLimit() const { return m_atLimit; }
+  // At the limit: moves on to `to`, the start of a later line (or to the end of the file), passing `lines`
+  // lines without looking at them. An observer still sees their bytes; without one they are not read.
+  void passOver(std::uint64_t to, std::size_t lines, bool toFileEnd);
+
 private:
   // Drops the lines before m_pos and reads the next block after what is left.
   void fill();
   bool atEndAfterFill();
   void passLinesTo(std::size_t pos);
 
-  std::string_view m_text;       // the bytes at hand: the whole content, or the filled part of m_block
+  std::string_view m_text;       // the bytes at hand: the whole content, or the filled part of m_storage
   std::size_t m_pos = 0;         // at the start of a line (inside one only while a skip passes over it)
   std::size_t m_lineNumber = 0;
   bool m_countLines = true;
   std::FILE* m_file = nullptr;
-  bool m_fileEnd = true;         // no more bytes will come
+  bool m_fileEnd = true;         // no more bytes will come (before the limit, when there is one)
+  std::uint64_t m_readOffset = 0;  // where in the file the next read starts
+  std::uint64_t m_textOffset = 0;  // where in the file m_text begins
+  std::uint64_t m_limit = NoLimit;
+  bool m_atLimit = false;
   bool m_readFailed = false;
   int m_readError = 0;
   std::size_t m_blockSize = DefaultBlockSize;
-  std::unique_ptr<char[]> m_block;
+  char* m_storage = nullptr;
   std::size_t m_capacity = 0;
+  std::unique_ptr<char[]> m_ownStorage;
   std::function<void(std::string_view)> m_observer;
 };
 

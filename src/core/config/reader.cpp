@@ -1,11 +1,13 @@
 #include "config/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "config/atomic_file.h"
 #include "config/edit_lock.h"
@@ -60,11 +62,24 @@ std::string itemLabel(std::string_view name) { return name.empty() ? std::string
 
 const char* const FieldNames[ScheduleFieldCount] = {"minutes", "hours", "weekdays", "days", "months"};
 
+// What the passes of one load have read of the file so far: each section's lines, from its start marker
+// to where its pass stopped, in the order of the file. None of the other lines among them is a start
+// marker (a section that holds one is not kept here), so a later pass looks for its own marker only in the
+// rest of the file and does not read these lines again.
+struct ReadSpan {
+  std::uint64_t Begin = 0;
+  std::uint64_t End = 0;
+  std::size_t Lines = 0;   // counted only when the lines are
+  bool ToFileEnd = false;  // the section had no end marker: it took the rest of the file
+};
+
+constexpr std::string_view StartMarkers[] = {marker::SyncStart, marker::ImportStart, marker::TimerStart, marker::MftpStart};
+
 // One pass over the file for one section. The current line is always the last line read, normalised.
 class SectionPass {
 public:
-  SectionPass(LineCursor& cursor, TCfgModel& model, ReadFindings* findings)
-      : m_cursor(cursor), m_model(model), m_findings(findings) {}
+  SectionPass(LineCursor& cursor, TCfgModel& model, ReadFindings* findings, std::vector<ReadSpan>* spans = nullptr)
+      : m_cursor(cursor), m_model(model), m_findings(findings), m_spans(spans) {}
 
   bool run(Section section);
 
@@ -73,6 +88,9 @@ private:
   void readLine() {
     normalizeLine(m_cursor.next(), m_line);
     if (m_findings) m_lineNo = m_cursor.lineNumber();  // counted only when someone will be told
+    // A section that holds a start marker is not passed over by the passes after it: the marker may be theirs.
+    if (m_spans && !m_holdsStartMarker && startsWith(m_line, "["))
+      for (std::string_view start : StartMarkers) m_holdsStartMarker = m_holdsStartMarker || m_line == start;
   }
   void used() {
     if (m_findings) m_findings->markUsed(m_lineNo);
@@ -89,6 +107,7 @@ private:
     if (m_findings) m_findings->note(line, std::move(text));
   }
   bool openSection(std::string_view startMarker);
+  void keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFileEnd);
   // The frame of every block: read until "[END]" or the end of the file; `handle` sees each non-empty line.
   template <typename Handler>
   void readBlock(Handler&& handle);
@@ -105,6 +124,9 @@ private:
   LineCursor& m_cursor;
   TCfgModel& m_model;
   ReadFindings* m_findings;
+  std::vector<ReadSpan>* m_spans;
+  bool m_holdsStartMarker = false;
+  std::uint64_t m_sectionStart = 0;  // where the start marker's line begins in the file
   std::string m_line;
   std::size_t m_lineNo = 0;
   TSyncCfgRec m_working;
@@ -112,17 +134,37 @@ private:
 };
 
 bool SectionPass::openSection(std::string_view startMarker) {
-  // The same as reading normalised lines until one equals the marker, without normalising each line.
+  // The same as reading normalised lines until one equals the marker, without normalising each line, and
+  // passing over the sections that earlier passes read.
   m_line.clear();
-  while (m_cursor.skipToLineStartingWith(startMarker)) {
-    if (normalizedEquals(m_cursor.next(), startMarker)) {
-      if (m_findings) m_lineNo = m_cursor.lineNumber();
-      m_line.assign(startMarker);
-      used();
-      return true;
+  std::size_t nextSpan = 0;
+  if (m_spans && !m_spans->empty()) m_cursor.setLimit(m_spans->front().Begin);
+  for (;;) {
+    while (m_cursor.skipToLineStartingWith(startMarker)) {
+      const std::string_view line = m_cursor.next();
+      if (normalizedEquals(line, startMarker)) {
+        m_sectionStart = m_cursor.offsetOf(line);
+        m_cursor.setLimit(LineCursor::NoLimit);
+        if (m_findings) m_lineNo = m_cursor.lineNumber();
+        m_line.assign(startMarker);
+        used();
+        return true;
+      }
     }
+    if (!m_spans || nextSpan == m_spans->size() || !m_cursor.atLimit()) return false;
+    const ReadSpan& span = (*m_spans)[nextSpan++];
+    m_cursor.passOver(span.End, span.Lines, span.ToFileEnd);
+    if (span.ToFileEnd || m_cursor.readFailed()) return false;
+    m_cursor.setLimit(nextSpan < m_spans->size() ? (*m_spans)[nextSpan].Begin : LineCursor::NoLimit);
   }
-  return false;
+}
+
+void SectionPass::keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFileEnd) {
+  if (!m_spans || m_holdsStartMarker || m_cursor.readFailed()) return;
+  const ReadSpan span{begin, m_cursor.offset(), m_cursor.lineNumber() + 1 - firstLine, toFileEnd};
+  m_spans->insert(std::upper_bound(m_spans->begin(), m_spans->end(), span,
+                                   [](const ReadSpan& a, const ReadSpan& b) { return a.Begin < b.Begin; }),
+                  span);
 }
 
 bool SectionPass::run(Section section) {
@@ -131,6 +173,8 @@ bool SectionPass::run(Section section) {
     note(1, "no " + std::string(markers.Start) + " section: " + markers.What);
     return false;
   }
+  const std::uint64_t begin = m_sectionStart;
+  const std::size_t firstLine = m_cursor.lineNumber();
   m_line.clear();
   if (section == Section::Sync) m_working = TSyncCfgRec::sectionDefaults();
   while (!atEnd() && m_line != markers.End) {
@@ -159,6 +203,7 @@ bool SectionPass::run(Section section) {
     }
   }
   if (section == Section::Sync) m_model.Main = m_working;
+  keepSpan(begin, firstLine, m_line != markers.End);
   return true;
 }
 
@@ -437,11 +482,12 @@ namespace {
 
 bool readSectionObserved(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings,
                          std::size_t blockSize, SystemError* readError,
-                         std::function<void(std::string_view)> observer) {
+                         std::function<void(std::string_view)> observer, std::span<char> storage = {},
+                         std::vector<ReadSpan>* spans = nullptr) {
   PassUndo undo(model, findings);
-  LineCursor cursor(file, findings != nullptr, blockSize);
+  LineCursor cursor(file, findings != nullptr, blockSize, storage);
   if (observer) cursor.observeBlocks(std::move(observer));
-  const bool found = SectionPass(cursor, model, findings).run(section);
+  const bool found = SectionPass(cursor, model, findings, spans).run(section);
   if (!cursor.readFailed()) return found;
   // A file that cannot be read to the section's end is not read at all, as when it cannot be opened.
   undo.restore(model, findings);
@@ -480,8 +526,8 @@ struct Survey {
     m_previous = bytes.back();
     Size += bytes.size();
   }
-  // Reads what the section pass left of the file, from where it stopped.
-  void finish(std::FILE* file);
+  // Reads what the section pass left of the file, from where it stopped, in blocks the size of `storage`.
+  void finish(std::FILE* file, std::span<char> storage);
 
 private:
   ContentHasher m_hasher;
@@ -489,26 +535,24 @@ private:
   char m_previous = '\0';
 };
 
-constexpr std::size_t SurveyBlockSize = 64 * 1024;
-
-bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error) {
-  const auto block = std::make_unique_for_overwrite<char[]>(SurveyBlockSize);
+bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error,
+              std::span<char> block) {
   for (;;) {
     errno = 0;
-    const std::size_t got = std::fread(block.get(), 1, SurveyBlockSize, file);
+    const std::size_t got = std::fread(block.data(), 1, block.size(), file);
     const int code = errno;
-    if (got > 0) take(std::string_view(block.get(), got));
-    if (got == SurveyBlockSize) continue;
+    if (got > 0) take(std::string_view(block.data(), got));
+    if (got == block.size()) continue;
     if (!std::ferror(file)) return true;
     error = errnoError(code ? code : EIO);
     return false;
   }
 }
 
-void Survey::finish(std::FILE* file) {
+void Survey::finish(std::FILE* file, std::span<char> storage) {
   // The section pass may have read to the end already; asking once more would only hear it again.
   if (!std::feof(file) && !readRest(
-          file, [this](std::string_view bytes) { take(bytes); }, Error))
+          file, [this](std::string_view bytes) { take(bytes); }, Error, storage))
     return;
   Hash = m_hasher.value();
   if (!m_mayHide) return;
@@ -520,7 +564,7 @@ void Survey::finish(std::FILE* file) {
   std::string content;
   content.reserve(static_cast<std::size_t>(Size));
   if (!readRest(
-          file, [&](std::string_view bytes) { content += bytes; }, Error))
+          file, [&](std::string_view bytes) { content += bytes; }, Error, storage))
     return;
   Unseen = findUnseenMarkers(content);
 }
@@ -559,6 +603,10 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   const std::string& file = info.File;
   std::optional<FileStat> first;
   Survey survey;
+  // One buffer for every pass, with room for two blocks: allocated anew for each pass, it made the heap
+  // gather up its small free pieces each time.
+  std::array<char, 2 * LineCursor::DefaultBlockSize> storage;
+  std::vector<ReadSpan> spans;
   for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
     // Another process holds the lock while it reads one section, for milliseconds: wait for it. A lock
     // that outlasts the wait makes the load view-only, whatever was read before it.
@@ -595,8 +643,8 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     std::function<void(std::string_view)> observer;
     if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
     readSectionObserved(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError,
-                        std::move(observer));
-    if (readError.Code == 0 && last) survey.finish(handle.get());
+                        std::move(observer), storage, &spans);
+    if (readError.Code == 0 && last) survey.finish(handle.get(), storage);
     handle.reset();
     UnlockConfig(file);
     if (readError.Code != 0 || survey.Error.Code != 0) {

@@ -296,6 +296,84 @@ TEST(LoadConfigFingerprint, DescribesTheFileThatWasRead) {
   EXPECT_EQ(f.Group, st.st_gid);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Sections in any order and shape
+
+std::string findingsText(const ReadFindings& findings) {
+  std::string text;
+  for (const Finding& f : findings.all())
+    text += std::to_string(f.Line) + (f.Severity == Finding::Kind::Warning ? " W " : " N ") + f.Text + "\n";
+  return text;
+}
+
+// A later pass does not read again the sections that earlier passes read: it looks for its start marker
+// only around them. Whatever the order of the sections, wherever a start marker stands (in another section,
+// twice, after a 0x1A) and wherever the reader's blocks end, a load from the file reads what the passes over
+// the same bytes in memory read, with the same line numbers, and its fingerprint covers every byte.
+TEST(LoadConfigSections, ReadFromTheFileWhatThePassesOverItsBytesRead) {
+  const std::string example = exampleBytes();
+  const auto section = [&](std::string_view start, std::string_view end) {
+    const auto from = example.find(start);
+    return example.substr(from, example.find(end, from) + end.size() + 2 - from);
+  };
+  const std::string sync = section("[SYNC_START]", "[SYNC_END]");
+  const std::string import = section("[IMPORT_START]", "[IMPORT_END]");
+  const std::string timer = section("[TIMER_START]", "[TIMER_END]");
+  const std::string mftp = section("[MFTP_START]", "[MFTP_END]");
+  std::string padding;  // beyond two of the reader's blocks, so that limits and block ends meet anywhere
+  while (padding.size() < 70 * 1024) padding += "; padding " + std::to_string(padding.size()) + "\r\n";
+  std::string bigSync = "[SYNC_START]\r\n";
+  for (int i = 0; i < 1500; ++i)
+    bigSync += "[FOLDER] @f" + std::to_string(i) + "\r\nWORKING DIR=c:\\f" + std::to_string(i) +
+               "\r\nPAGES=100..199 MASK=*.pg\r\n[END]\r\n";
+  bigSync += "[SYNC_END]\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"the sample", example},
+      {"reversed", mftp + timer + padding + import + sync},
+      {"large sections between padding", padding + bigSync + padding + timer + import + padding + mftp + padding},
+      {"import starts before the synchronizer section and runs through it",
+       "[IMPORT_START]\r\n[FOLDER] @early\r\nSOURCE=c:\\a\r\nTARGET=c:\\b\r\n[END]\r\n" + bigSync +
+           "[FOLDER] @late\r\nSOURCE=c:\\c\r\nTARGET=c:\\d\r\n[END]\r\n[IMPORT_END]\r\n" + mftp},
+      {"a start marker inside a block of another section",
+       "[SYNC_START]\r\n[FOLDER] @a\r\nWORKING DIR=c:\\a\r\n[TIMER_START]\r\nPAGES=100\r\n[END]\r\n"
+       "0 1 * * * C c:\\x c:\\y @t\r\n[TIMER_END]\r\n[SYNC_END]\r\n" + timer + import},
+      {"start markers twice", sync + import + sync + padding + import + mftp + timer + mftp},
+      {"a section without its end marker", import + mftp + padding + "[SYNC_START]\r\n[FOLDER] @x\r\n" +
+                                                 "WORKING DIR=c:\\x\r\nPAGES=150\r\n[END]\r\n" + timer},
+      {"a 0x1A after the first sections", sync + import + "\x1A" + timer + mftp},
+      {"a 0x1A inside a section", sync.substr(0, sync.size() / 2) + "\x1A" + sync.substr(sync.size() / 2) + mftp},
+      {"markers in lower case, with blanks and comments",
+       "  [sync_start] ;x\r\n[FOLDER] @a\r\nWORKING DIR=c:\\a\r\nPAGES=100\r\n[END]\r\n[sync_end]\r\n" +
+           padding + " [Mftp_Start]\r\n[PAGE] @m\r\nPAGE=100\r\nINTERVAL=5\r\n[END]\r\n[MFTP_END];@\r\n"},
+      {"no line end after the last marker", import + "[MFTP_START]"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, c.bytes);
+    TCfgModel expected;
+    ReadFindings expectedFindings;
+    readConfigContent(c.bytes, expected, &expectedFindings);
+    // A load from the file also names the markers that a 0x1A hides.
+    for (const UnseenMarker& unseen : findUnseenMarkers(c.bytes))
+      expectedFindings.warn(unseen.Line, describeUnseenMarker(unseen));
+    for (const bool withFindings : {true, false}) {
+      TCfgModel model;
+      ReadFindings findings;
+      const LoadResult result = LoadConfig(path, model, withFindings ? &findings : nullptr);
+      EXPECT_TRUE(model == expected) << c.what;
+      if (withFindings) {
+        EXPECT_EQ(findingsText(findings), findingsText(expectedFindings)) << c.what;
+      }
+      EXPECT_EQ(result.Fingerprint.Size, c.bytes.size()) << c.what;
+      EXPECT_EQ(result.Fingerprint.Hash, contentHash(c.bytes)) << c.what;
+    }
+  }
+}
+
 // The last section pass hands the blocks it reads to the fingerprint and the rest of the file is read after
 // it: wherever that pass stops, the fingerprint covers every byte of the file once, in order.
 TEST(LoadConfigFingerprint, CoversTheWholeFileWhereverTheLastPassStops) {
