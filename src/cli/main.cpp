@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 
 #include <cstdio>
 
-#include "text/codepage1250.h"
+#include "config/native_path.h"
 #endif
 
 #include "cli.h"
@@ -36,11 +35,8 @@ std::optional<std::vector<std::string>> argumentsInCodePage1250(std::ostream& er
   std::vector<std::string> args;
   bool ok = true;
   for (int i = 1; i < count && ok; ++i) {
-    // From UTF-16 as the core's path conversion goes the other way, through the standard library's UTF-8.
-    const std::u8string utf8 = std::filesystem::path(wide[i]).u8string();
     // A null never stands in an argument, so it marks a character without a byte in the code page.
-    std::string text =
-        orv::utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()), '\0');
+    std::string text = orv::coreText(wide[i], '\0');
     if (text.find('\0') != std::string::npos) {
       err << "orvcfg-cli: argument " << i << " has a character that code page 1250 does not have; "
           << "orv.cfg and its paths are in code page 1250\n";

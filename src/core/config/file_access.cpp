@@ -31,10 +31,13 @@ std::filesystem::path nativePath(const std::string& path) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string corePath(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+std::string coreText(std::wstring_view wide, char missing) {
+  // Through UTF-8, as nativePath goes the other way.
+  const std::u8string utf8 = fs::path(wide).u8string();
+  return utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()), missing);
 }
+
+std::string corePath(const std::filesystem::path& path) { return coreText(path.native()); }
 
 std::FILE* openFile(const std::string& path, const char* mode) {
   const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));

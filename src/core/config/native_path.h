@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -16,5 +17,11 @@ std::filesystem::path nativePath(const std::string& path);
 std::string corePath(const std::filesystem::path& path);
 // fopen through nativePath.
 std::FILE* openFile(const std::string& path, const char* mode);
+
+#ifdef _WIN32
+// Text of the wide API (a path, an argument, a system message) in the core's text; a character that code
+// page 1250 lacks becomes `missing`.
+std::string coreText(std::wstring_view wide, char missing = '?');
+#endif
 
 }  // namespace orv

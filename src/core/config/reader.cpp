@@ -74,6 +74,9 @@ struct ReadSpan {
 };
 
 constexpr std::string_view StartMarkers[] = {marker::SyncStart, marker::ImportStart, marker::TimerStart, marker::MftpStart};
+bool isStartMarker(std::string_view line) {
+  return std::find(std::begin(StartMarkers), std::end(StartMarkers), line) != std::end(StartMarkers);
+}
 
 // One pass over the file for one section. The current line is always the last line read, normalised.
 class SectionPass {
@@ -89,8 +92,7 @@ private:
     normalizeLine(m_cursor.next(), m_line);
     if (m_findings) m_lineNo = m_cursor.lineNumber();  // counted only when someone will be told
     // A section that holds a start marker is not passed over by the passes after it: the marker may be theirs.
-    if (m_spans && !m_holdsStartMarker && startsWith(m_line, "["))
-      for (std::string_view start : StartMarkers) m_holdsStartMarker = m_holdsStartMarker || m_line == start;
+    if (m_spans && !m_holdsStartMarker && startsWith(m_line, "[")) m_holdsStartMarker = isStartMarker(m_line);
   }
   void used() {
     if (m_findings) m_findings->markUsed(m_lineNo);
@@ -106,7 +108,8 @@ private:
   void note(std::size_t line, std::string text) {
     if (m_findings) m_findings->note(line, std::move(text));
   }
-  bool openSection(std::string_view startMarker);
+  // Where in the file the line of the section's start marker begins; nullopt when there is none.
+  std::optional<std::uint64_t> openSection(std::string_view startMarker);
   void keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFileEnd);
   // The frame of every block: read until "[END]" or the end of the file; `handle` sees each non-empty line.
   template <typename Handler>
@@ -126,14 +129,13 @@ private:
   ReadFindings* m_findings;
   std::vector<ReadSpan>* m_spans;
   bool m_holdsStartMarker = false;
-  std::uint64_t m_sectionStart = 0;  // where the start marker's line begins in the file
   std::string m_line;
   std::size_t m_lineNo = 0;
   TSyncCfgRec m_working;
   std::vector<TSyncPages> m_pageEntries;
 };
 
-bool SectionPass::openSection(std::string_view startMarker) {
+std::optional<std::uint64_t> SectionPass::openSection(std::string_view startMarker) {
   // The same as reading normalised lines until one equals the marker, without normalising each line, and
   // passing over the sections that earlier passes read.
   m_line.clear();
@@ -143,18 +145,18 @@ bool SectionPass::openSection(std::string_view startMarker) {
     while (m_cursor.skipToLineStartingWith(startMarker)) {
       const std::string_view line = m_cursor.next();
       if (normalizedEquals(line, startMarker)) {
-        m_sectionStart = m_cursor.offsetOf(line);
+        const std::uint64_t begin = m_cursor.offsetOf(line);
         m_cursor.setLimit(LineCursor::NoLimit);
         if (m_findings) m_lineNo = m_cursor.lineNumber();
         m_line.assign(startMarker);
         used();
-        return true;
+        return begin;
       }
     }
-    if (!m_spans || nextSpan == m_spans->size() || !m_cursor.atLimit()) return false;
+    if (!m_spans || nextSpan == m_spans->size() || !m_cursor.atLimit()) return std::nullopt;
     const ReadSpan& span = (*m_spans)[nextSpan++];
     m_cursor.passOver(span.End, span.Lines, span.ToFileEnd);
-    if (span.ToFileEnd || m_cursor.readFailed()) return false;
+    if (span.ToFileEnd || m_cursor.readFailed()) return std::nullopt;
     m_cursor.setLimit(nextSpan < m_spans->size() ? (*m_spans)[nextSpan].Begin : LineCursor::NoLimit);
   }
 }
@@ -169,11 +171,11 @@ void SectionPass::keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFi
 
 bool SectionPass::run(Section section) {
   const SectionMarkers markers = markersOf(section);
-  if (!openSection(markers.Start)) {
+  const std::optional<std::uint64_t> begin = openSection(markers.Start);
+  if (!begin) {
     note(1, "no " + std::string(markers.Start) + " section: " + markers.What);
     return false;
   }
-  const std::uint64_t begin = m_sectionStart;
   const std::size_t firstLine = m_cursor.lineNumber();
   m_line.clear();
   if (section == Section::Sync) m_working = TSyncCfgRec::sectionDefaults();
@@ -203,7 +205,7 @@ bool SectionPass::run(Section section) {
     }
   }
   if (section == Section::Sync) m_model.Main = m_working;
-  keepSpan(begin, firstLine, m_line != markers.End);
+  keepSpan(*begin, firstLine, m_line != markers.End);
   return true;
 }
 
@@ -707,10 +709,7 @@ void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
     normalizeLine(cursor.next(), line);
     const std::size_t number = cursor.lineNumber();
     if (line.empty() || findings.used(number)) continue;
-    bool repeatedSection = false;
-    for (auto start : {marker::SyncStart, marker::ImportStart, marker::TimerStart, marker::MftpStart})
-      repeatedSection = repeatedSection || line == start;
-    if (repeatedSection)
+    if (isStartMarker(line))
       findings.note(number, "a second " + line + " section is never read; its lines are ignored");
     else
       findings.note(number, "line " + quoted(line) + " is ignored");

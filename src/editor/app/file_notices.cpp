@@ -1,6 +1,5 @@
 #include "app/file_notices.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "app/qt_text.h"
@@ -89,10 +88,6 @@ QString saveFailureReason(const SaveResult& result) {
 }
 
 }  // namespace
-
-QString shownPath(const std::string& path) {
-  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
 
 QString viewOnlyNotice(const std::string& path, const LoadResult& load) {
   switch (load.Status) {

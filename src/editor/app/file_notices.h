@@ -22,7 +22,4 @@ QString changedSinceLoadingQuestion(const std::string& path);
 // content in a backup, where it is.
 QString saveFailureMessage(const std::string& path, const SaveResult& result);
 
-// A path of the core's as the user reads it.
-QString shownPath(const std::string& path);
-
 }  // namespace orv

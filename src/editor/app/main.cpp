@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(orv::ApplicationTitle);
   orv::installQtCzech(&app);  // without it, Qt's buttons stay English
-  const std::string executableDir = QFile::encodeName(QCoreApplication::applicationDirPath() + '/').toStdString();
+  const std::string executableDir = orv::fileSystemPath(QCoreApplication::applicationDirPath() + '/');
   orv::TOrvCfgMainForm window(executableDir, arguments);
   window.show();
   return QApplication::exec();

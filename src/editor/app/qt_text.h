@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@ inline std::string toCp(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return utf8ToCp1250(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
+// Paths are the exception: on the file system they are its own bytes, which QFile converts both ways.
+// A path typed or chosen in a dialog, for the file-system queries and the core's file access.
+inline std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// A path of the core's as the user reads it.
+inline QString shownPath(const std::string& path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
 // A numbered text of the text table, for the screen.
 inline QString qtext(int n) { return fromCp(text(n)); }
 

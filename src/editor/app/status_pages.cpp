@@ -23,50 +23,48 @@ namespace {
 constexpr int EmptyLogQuestion = 44;
 constexpr int WriteFailed = 45;
 
-void setUpView(QPlainTextEdit* view, const QString& objectName) {
-  view->setObjectName(objectName);
-  view->setReadOnly(true);
-  view->setLineWrapMode(QPlainTextEdit::NoWrap);
-}
-
-// Setting the font lays the view's text out again, and the first view to take it loads the font. None of
-// the views is in view when the window opens, so each takes it only when it is first shown or filled, after
-// the window's first paint.
-void useFixedFont(QPlainTextEdit* view, bool& done) {
-  if (std::exchange(done, true)) return;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setFamilies({QStringLiteral("Courier New"), font.family()});
-  font.setPointSize(8);
-  view->setFont(font);
-}
-
 // A status file that cannot be read (missing, locked, a folder in its place) leaves the view as it was,
 // without a message.
 bool readFile(const QString& path, std::string& bytes) { return readWholeFile(fileSystemPath(path), bytes); }
 
 }  // namespace
 
-TStatusView::TStatusView(const QString& objectName, QWidget* parent) : QPlainTextEdit(parent) {
-  setUpView(this, objectName);
+FixedFontView::FixedFontView(const QString& objectName, QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName(objectName);
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void FixedFontView::showText(const QString& text) {
+  useFixedFont();
+  setPlainText(text);
+}
+
+void FixedFontView::showEvent(QShowEvent* event) {
+  useFixedFont();
+  QPlainTextEdit::showEvent(event);
+}
+
+void FixedFontView::useFixedFont() {
+  if (std::exchange(m_fontSet, true)) return;
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setFamilies({QStringLiteral("Courier New"), font.family()});
+  font.setPointSize(8);
+  setFont(font);
+}
+
+TStatusView::TStatusView(const QString& objectName, QWidget* parent) : FixedFontView(objectName, parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TStatusView::loadFile(const QString& path) {
   std::string bytes;
-  if (!readFile(path, bytes)) return;
-  useFixedFont(this, m_fontSet);
-  setPlainText(fromCp(bytes));
-}
-
-void TStatusView::showEvent(QShowEvent* event) {
-  useFixedFont(this, m_fontSet);
-  QPlainTextEdit::showEvent(event);
+  if (readFile(path, bytes)) showText(fromCp(bytes));
 }
 
 TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
-  Error_Log = new QPlainTextEdit(this);
-  setUpView(Error_Log, QStringLiteral("Error_Log"));
+  Error_Log = new FixedFontView(QStringLiteral("Error_Log"), this);
   nameField(Error_Log, QStringLiteral("Error.log"));
   ErrorLogLimitSpin = new RangeSpinBox(this);
   ErrorLogLimitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
@@ -96,16 +94,7 @@ TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(pare
 void TErrorLogPage::loadFile(const QString& path) {
   std::string bytes;
   if (!readFile(path, bytes)) return;
-  useFixedFont(Error_Log, m_fontSet);
-  if (isRichText(bytes))
-    Error_Log->setPlainText(QString::fromStdString(rtfToPlainUtf8(bytes)));
-  else
-    Error_Log->setPlainText(fromCp(bytes));
-}
-
-void TErrorLogPage::showEvent(QShowEvent* event) {
-  useFixedFont(Error_Log, m_fontSet);
-  QWidget::showEvent(event);
+  Error_Log->showText(isRichText(bytes) ? QString::fromStdString(rtfToPlainUtf8(bytes)) : fromCp(bytes));
 }
 
 void TErrorLogPage::DelErrorLogBtnClick() {

@@ -10,18 +10,28 @@ namespace orv {
 
 class UiPrompts;
 
-// A read-only view of one of the service's status files, shown whole and unchanged.
-class TStatusView : public QPlainTextEdit {
+// A read-only, unwrapped view of a file's text in the fixed 8-point font. Setting the font lays the text
+// out again, and the first view to take it loads the font; none of the views is in view when the window
+// opens, so each takes it only when it is first shown or filled, after the window's first paint.
+class FixedFontView : public QPlainTextEdit {
 public:
-  TStatusView(const QString& objectName, QWidget* parent = nullptr);
-  // Replaces the content with the file's; a file that cannot be read leaves the view as it was.
-  void loadFile(const QString& path);
+  FixedFontView(const QString& objectName, QWidget* parent = nullptr);
+  void showText(const QString& text);
 
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void useFixedFont();
   bool m_fontSet = false;
+};
+
+// A view of one of the service's status files, shown whole and unchanged.
+class TStatusView : public FixedFontView {
+public:
+  TStatusView(const QString& objectName, QWidget* parent = nullptr);
+  // Replaces the content with the file's; a file that cannot be read leaves the view as it was.
+  void loadFile(const QString& path);
 };
 
 // The "Error.log" page: the error log, the limit of its size (a main setting) and "Vymazat".
@@ -33,16 +43,12 @@ public:
   void loadFile(const QString& path);
   void DelErrorLogBtnClick();
 
-  QPlainTextEdit* Error_Log = nullptr;
+  FixedFontView* Error_Log = nullptr;
   QSpinBox* ErrorLogLimitSpin = nullptr;
   QPushButton* DelErrorLogBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* event) override;
-
 private:
   UiPrompts* m_prompts;
-  bool m_fontSet = false;
 };
 
 }  // namespace orv

@@ -1,11 +1,8 @@
 #include "app/widget_parts.h"
 
 #include <QEvent>
-#include <QFile>
 
 namespace orv {
-
-std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString withoutMnemonic(const QString& caption) {
   QString text;

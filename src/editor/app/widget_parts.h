@@ -66,7 +66,4 @@ void nameField(QWidget* field, const QString& caption);
 // scrolls past a settings field must not change a setting.
 void wheelOnlyWithFocus(QWidget* field);
 
-// A path typed or chosen in a dialog, in the file system's own encoding, for the file-system queries.
-std::string fileSystemPath(const QString& path);
-
 }  // namespace orv
