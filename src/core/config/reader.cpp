@@ -48,10 +48,12 @@ std::string quoted(std::string_view s) {
 }
 void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
 
-// A new item at the end of one of the model's lists. A full list grows to four times its size, not two:
-// it is moved half as often, and the memory it leaves behind as it grows, which is first written to and
-// then given back, is a third of what doubling leaves. The room it has beyond its items is address space
-// that nothing writes to, so the system does not provide it until the editor adds items there.
+// A new item at the end of one of the model's lists, which the reader fills in place and takes back when
+// it drops the item: the lists are long, and moving an item's texts into place cost as much as checking
+// them. A full list grows to four times its size, not two: it is moved half as often, and the memory it
+// leaves behind as it grows, which is first written to and then given back, is a third of what doubling
+// leaves. The room it has beyond its items is address space that nothing writes to, so the system does not
+// provide it until the editor adds items there.
 template <typename Item>
 Item& appendItem(std::vector<Item>& items) {
   if (items.size() == items.capacity()) items.reserve(std::max<std::size_t>(16, 4 * items.capacity()));
@@ -73,9 +75,17 @@ struct ReadSpan {
   bool ToFileEnd = false;  // the section had no end marker: it took the rest of the file
 };
 
-constexpr std::string_view StartMarkers[] = {marker::SyncStart, marker::ImportStart, marker::TimerStart, marker::MftpStart};
+// Every line of a section that begins with "[" asks, and most are "[FOLDER] ..." or "[END]": the length
+// tells the markers apart before any byte is compared.
 bool isStartMarker(std::string_view line) {
-  return std::find(std::begin(StartMarkers), std::end(StartMarkers), line) != std::end(StartMarkers);
+  static_assert(marker::SyncStart.size() == 12 && marker::MftpStart.size() == 12 && marker::TimerStart.size() == 13 &&
+                marker::ImportStart.size() == 14);
+  switch (line.size()) {
+    case 12: return line == marker::SyncStart || line == marker::MftpStart;
+    case 13: return line == marker::TimerStart;
+    case 14: return line == marker::ImportStart;
+    default: return false;
+  }
 }
 
 // One pass over the file for one section. The current line is always the last line read, normalised.
@@ -116,13 +126,14 @@ private:
   void readBlock(Handler&& handle);
 
   void readMainBlock();
-  void readFolderBlock(std::string name, std::size_t headerLine);
-  void readImportBlock(std::string name, std::size_t headerLine);
+  void readFolderBlock(std::string_view name, std::size_t headerLine);
+  void readImportBlock(std::string_view name, std::size_t headerLine);
   void readTimerBlock();
   void readTimerLine(std::string_view name, std::string_view job);
-  void readMftpBlock(std::string name, std::size_t headerLine);
+  void readMftpBlock(std::string_view name, std::size_t headerLine);
   void readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback);
-  std::string nameOrAutomatic(std::string name, std::size_t position, const char* kind, std::size_t line);
+  // An item read without a name gets the automatic name of its position in its list (1-based).
+  void nameIfUnnamed(std::string& name, std::size_t position, const char* kind, std::size_t line);
 
   LineCursor& m_cursor;
   TCfgModel& m_model;
@@ -188,11 +199,10 @@ bool SectionPass::run(Section section) {
       used();
     } else if ((section == Section::Sync || section == Section::Import) && startsWith(line, marker::Folder)) {
       used();
-      std::string name(splitItemName(line).Name);
       if (section == Section::Sync)
-        readFolderBlock(std::move(name), header);
+        readFolderBlock(splitItemName(line).Name, header);
       else
-        readImportBlock(std::move(name), header);
+        readImportBlock(splitItemName(line).Name, header);
     } else if (section == Section::Sync && startsWith(line, marker::Main)) {
       used();
       readMainBlock();
@@ -201,7 +211,7 @@ bool SectionPass::run(Section section) {
       readTimerBlock();
     } else if (section == Section::Mftp && startsWith(line, marker::Page)) {
       used();
-      readMftpBlock(std::string(splitItemName(line).Name), header);
+      readMftpBlock(splitItemName(line).Name, header);
     }
   }
   if (section == Section::Sync) m_model.Main = m_working;
@@ -222,11 +232,10 @@ void SectionPass::readBlock(Handler&& handle) {
   }
 }
 
-std::string SectionPass::nameOrAutomatic(std::string name, std::size_t position, const char* kind, std::size_t line) {
-  if (!name.empty()) return name;
-  std::string automatic = automaticName(position);
-  note(line, std::string("unnamed ") + kind + " gets the automatic name " + automatic);
-  return automatic;
+void SectionPass::nameIfUnnamed(std::string& name, std::size_t position, const char* kind, std::size_t line) {
+  if (!name.empty()) return;
+  name = automaticName(position);
+  note(line, std::string("unnamed ") + kind + " gets the automatic name " + name);
 }
 
 void SectionPass::readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback) {
@@ -288,14 +297,15 @@ void SectionPass::readMainBlock() {
   });
 }
 
-void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
-  std::string workingDir;
+void SectionPass::readFolderBlock(std::string_view name, std::size_t headerLine) {
+  TSyncCfgItem& item = appendItem(m_model.Folders);
+  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
   std::vector<TSyncPages>& entries = m_pageEntries;  // reused: the folder gets a copy of just its size
   entries.clear();
   readBlock([&](std::string_view line) {
     if (startsWith(line, key::WorkingDir)) {
       used();
-      workingDir = std::string(keyValue(line, key::WorkingDir));
+      item.WorkingDir = std::string(keyValue(line, key::WorkingDir));
     } else if (startsWith(line, key::Pages)) {
       used();
       PagesLine pages = parsePagesLine(line);
@@ -306,54 +316,48 @@ void SectionPass::readFolderBlock(std::string name, std::size_t headerLine) {
       }
       static const std::string rangeLabel = text(RangeLabel) + " ";
       static const std::string singleLabel = text(SinglePageLabel) + " ";
-      TSyncPages entry;
+      TSyncPages& entry = entries.emplace_back();
       entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
       entry.Mask = std::move(pages.Mask);
       lowerInPlace(entry.Mask);
-      entries.push_back(std::move(entry));
     }
   });
-  if (workingDir.empty() || entries.empty()) {
-    warn(headerLine, "watched folder " + itemLabel(name) + " is dropped: " +
-                         (workingDir.empty() ? "it has no WORKING DIR=" : "it has no accepted PAGES= entry"));
+  if (item.WorkingDir.empty() || entries.empty()) {
+    warn(headerLine, "watched folder " + itemLabel(item.Name) + " is dropped: " +
+                         (item.WorkingDir.empty() ? "it has no WORKING DIR=" : "it has no accepted PAGES= entry"));
+    m_model.Folders.pop_back();
     return;
   }
-  std::string itemName = nameOrAutomatic(std::move(name), m_model.Folders.size() + 1, "watched folder", headerLine);
-  lowerInPlace(workingDir);
-  TSyncCfgItem& item = appendItem(m_model.Folders);  // built in place: the lists are long
-  item.Name = std::move(itemName);
-  item.WorkingDir = std::move(workingDir);
+  nameIfUnnamed(item.Name, m_model.Folders.size(), "watched folder", headerLine);
+  lowerInPlace(item.WorkingDir);
   item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
-void SectionPass::readImportBlock(std::string name, std::size_t headerLine) {
-  std::string source, target, mask;
+void SectionPass::readImportBlock(std::string_view name, std::size_t headerLine) {
+  TImpCfgItem& item = appendItem(m_model.ImportJobs);
+  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
   readBlock([&](std::string_view line) {
     if (startsWith(line, key::Source)) {
       used();
-      source = std::string(keyValue(line, key::Source));
+      item.Source = std::string(keyValue(line, key::Source));
     } else if (startsWith(line, key::Target)) {
       used();
-      target = std::string(keyValue(line, key::Target));
+      item.Target = std::string(keyValue(line, key::Target));
     } else if (startsWith(line, key::Mask)) {
       used();
-      mask = std::string(keyValue(line, key::Mask));
+      item.Mask = std::string(keyValue(line, key::Mask));
     }
   });
-  if (source.empty() || target.empty()) {
-    warn(headerLine, "import job " + itemLabel(name) + " is dropped: " +
-                         (source.empty() ? "it has no SOURCE=" : "it has no TARGET="));
+  if (item.Source.empty() || item.Target.empty()) {
+    warn(headerLine, "import job " + itemLabel(item.Name) + " is dropped: " +
+                         (item.Source.empty() ? "it has no SOURCE=" : "it has no TARGET="));
+    m_model.ImportJobs.pop_back();
     return;
   }
-  std::string itemName = nameOrAutomatic(std::move(name), m_model.ImportJobs.size() + 1, "import job", headerLine);
-  lowerInPlace(source);
-  lowerInPlace(target);
-  lowerInPlace(mask);
-  TImpCfgItem& item = appendItem(m_model.ImportJobs);
-  item.Name = std::move(itemName);
-  item.Source = std::move(source);
-  item.Target = std::move(target);
-  item.Mask = std::move(mask);
+  nameIfUnnamed(item.Name, m_model.ImportJobs.size(), "import job", headerLine);
+  lowerInPlace(item.Source);
+  lowerInPlace(item.Target);
+  lowerInPlace(item.Mask);
 }
 
 void SectionPass::readTimerBlock() {
@@ -403,18 +407,20 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
     drop("it has no target, which only a delete job may omit");
     return;
   }
-  std::string itemName = nameOrAutomatic(std::string(name), m_model.TimerJobs.size() + 1, "timer job", m_lineNo);
   TTimerCfgItem& item = appendItem(m_model.TimerJobs);
-  item.Name = std::move(itemName);
-  item.Schedule = schedule;
+  item.Name = std::string(name);
+  nameIfUnnamed(item.Name, m_model.TimerJobs.size(), "timer job", m_lineNo);
+  item.Schedule = std::string(schedule);  // a copy has just its size; assigning reserves more
   item.Action = *action;
   item.Source = asciiLower(source);
   item.Target = asciiLower(target);
 }
 
-void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
-  std::int32_t page = -1;
-  std::int32_t interval = -1;
+void SectionPass::readMftpBlock(std::string_view name, std::size_t headerLine) {
+  TMftpCfgItem& item = appendItem(m_model.MftpJobs);
+  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
+  item.Page = -1;
+  item.Interval = -1;
   std::string unreadable;
   readBlock([&](std::string_view line) {
     const bool isInterval = startsWith(line, key::Interval);
@@ -423,22 +429,19 @@ void SectionPass::readMftpBlock(std::string name, std::size_t headerLine) {
     const std::string_view keyText = isInterval ? key::Interval : key::Page;
     const std::string_view value = keyValue(line, keyText);
     if (auto number = StrToInt(value))
-      (isInterval ? interval : page) = *number;
+      (isInterval ? item.Interval : item.Page) = *number;
     else if (unreadable.empty())
       unreadable = std::string(keyText) + " value " + quoted(value) + " is not an integer";
   });
-  if (!unreadable.empty() || page == -1 || interval == -1) {
-    warn(headerLine, "MFTP job " + itemLabel(name) + " is dropped: " +
+  if (!unreadable.empty() || item.Page == -1 || item.Interval == -1) {
+    warn(headerLine, "MFTP job " + itemLabel(item.Name) + " is dropped: " +
                          (!unreadable.empty() ? unreadable
-                          : page == -1        ? std::string("it has no PAGE= (or it is -1)")
+                          : item.Page == -1   ? std::string("it has no PAGE= (or it is -1)")
                                               : std::string("it has no INTERVAL= (or it is -1)")));
+    m_model.MftpJobs.pop_back();
     return;
   }
-  std::string itemName = nameOrAutomatic(std::move(name), m_model.MftpJobs.size() + 1, "MFTP job", headerLine);
-  TMftpCfgItem& item = appendItem(m_model.MftpJobs);
-  item.Name = std::move(itemName);
-  item.Page = page;
-  item.Interval = interval;
+  nameIfUnnamed(item.Name, m_model.MftpJobs.size(), "MFTP job", headerLine);
 }
 
 }  // namespace
