@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/group_box_style.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   // The command line as given, before Qt takes the options it knows.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication app(argc, argv);
+  QApplication::setStyle(new orv::GroupBoxFrameStyle);  // the application takes it
   QApplication::setApplicationName(orv::ApplicationTitle);
   orv::installQtCzech(&app);  // without it, Qt's buttons stay English
   const std::string executableDir = orv::fileSystemPath(QCoreApplication::applicationDirPath() + '/');
