@@ -104,7 +104,7 @@ void GroupBoxStyleTest::boxesLookAsFusionDrawsThem() {
 void GroupBoxStyleTest::windowPagesLookAsFusionDrawsThem() {
   Workspace ws;
   ws.copyData("gui_lists.cfg");
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+  // First in the style the application starts with, as the window is drawn without the editor's style.
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
   QTabWidget* pages = form->PageControl1;
