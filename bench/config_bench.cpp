@@ -16,31 +16,19 @@
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "generated_config.h"
+#include "measure.h"
 
 namespace {
+
+using orv::bench::floorBlocks;
+using orv::bench::floorWhole;
+using orv::bench::threadCpuTime;
 
 const std::string& fileFor(std::size_t items) {
   static std::map<std::size_t, std::string> files;
   auto it = files.find(items);
   if (it == files.end()) it = files.emplace(items, orv::bench::writeGeneratedFile(items)).first;
   return it->second;
-}
-
-// The floor, two ways: the whole file read at once, or read a block at a time as the section passes do.
-std::size_t floorWhole(const std::string& path, std::string& content) {
-  orv::readConfigBytes(path, content);
-  orv::LineCursor lines(content, false);
-  std::size_t count = 0;
-  while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
-  return count;
-}
-
-std::size_t floorBlocks(const std::string& path) {
-  const orv::FileHandle file = orv::openFileForReading(path);
-  orv::LineCursor lines(file.get(), false);
-  std::size_t count = 0;
-  while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
-  return count;
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -61,14 +49,6 @@ void BM_LoadConfig(benchmark::State& state) {
     orv::TCfgModel model;
     benchmark::DoNotOptimize(orv::LoadConfig(path, model));
   }
-}
-
-// The thread's CPU time (user and system): unlike the wall clock, it does not count the time that other
-// programs on a shared machine take the processor away.
-std::chrono::nanoseconds threadCpuTime() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 // Page faults of this process so far: on a virtual machine each first write to fresh memory can cost more

@@ -4,16 +4,16 @@
 // file, split it at CR) and LoadConfig in turn and prints the medians of their CPU times.
 // Usage: load_allocation_as_is ITEMS ROUNDS / load_allocation_free ITEMS ROUNDS
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "config/file_format.h"
 #include "config/reader.h"
 #include "generated_config.h"
+#include "measure.h"
 
 #ifdef FREE_ALLOCATION
 namespace {
@@ -43,11 +43,7 @@ void resetArena() {}
 
 namespace {
 
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+double cpuMs() { return std::chrono::duration<double, std::milli>(orv::bench::threadCpuTime()).count(); }
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -72,9 +68,7 @@ int main(int argc, char** argv) {
   std::size_t items = 0;
   for (int round = 0; round < rounds; ++round) {
     const double c0 = cpuMs();
-    orv::readConfigBytes(path, content);
-    orv::LineCursor lines(content, false);
-    while (!lines.atEnd()) items += lines.next().empty() ? 0 : 1;
+    items += orv::bench::floorWhole(path, content);
     const double c1 = cpuMs();
     auto* model = new orv::TCfgModel;
     if (orv::LoadConfig(path, *model).Status != orv::LoadStatus::Loaded) return 1;

@@ -8,18 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "config/file_format.h"
 #include "config/reader.h"
 #include "generated_config.h"
+#include "measure.h"
 
 namespace {
 
 [[gnu::noinline]] std::size_t countedFloor(const std::string& path, std::string& content) {
-  orv::readConfigBytes(path, content);
-  orv::LineCursor lines(content, false);
-  std::size_t count = 0;
-  while (!lines.atEnd()) count += lines.next().size() > 0 ? 1 : 0;
-  return count;
+  return orv::bench::floorWhole(path, content);
 }
 
 // Into a fresh model, as the editor loads at start-up; the models are freed after the counting.

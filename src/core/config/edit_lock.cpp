@@ -31,11 +31,12 @@ void setWritable(const std::string& file, bool writable) {
   if (!ec) setWritable(path, st, writable);
 }
 
+// The lock is the owner's write bit cleared (on Windows, the read-only attribute set).
+bool lockedBits(const fs::file_status& st) { return (st.permissions() & fs::perms::owner_write) == fs::perms::none; }
+
 // What one look at the file tells the wait: nothing there to wait for (no file, or a folder), or whether
 // it is locked.
-bool isFree(const fs::file_status& st) {
-  return !fs::exists(st) || fs::is_directory(st) || (st.permissions() & fs::perms::owner_write) != fs::perms::none;
-}
+bool isFree(const fs::file_status& st) { return !fs::exists(st) || fs::is_directory(st) || !lockedBits(st); }
 
 // Waits as waitUntilUnlocked does; `st` is the last look at the file, taken when it came free.
 bool waitForFree(const fs::path& path, fs::file_status& st) {
@@ -57,7 +58,7 @@ bool IsConfigLocked(const std::string& path) {
   std::error_code ec;
   const auto st = fs::status(nativePath(path), ec);
   if (ec || !fs::exists(st)) return true;
-  return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+  return lockedBits(st);
 }
 
 void LockConfig(const std::string& path) { setWritable(path, false); }

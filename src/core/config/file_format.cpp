@@ -96,20 +96,12 @@ void LineCursor::passOver(std::uint64_t to, std::size_t lines, bool toFileEnd) {
       m_ownStorage = std::make_unique_for_overwrite<char[]>(m_capacity);
       m_storage = m_ownStorage.get();
     }
-    while (toFileEnd || m_readOffset < to) {
-      const std::size_t want =
-          static_cast<std::size_t>(toFileEnd ? m_capacity : std::min<std::uint64_t>(m_capacity, to - m_readOffset));
-      errno = 0;
-      const std::size_t got = std::fread(m_storage, 1, want, m_file);
-      const int readError = errno;
-      if (got > 0) m_observer(std::string_view(m_storage, got));
-      m_readOffset += got;
-      if (got == want) continue;
-      // Short of `to`, the file is not the one the earlier passes read.
-      m_readFailed = std::ferror(m_file) != 0 || !std::feof(m_file) || !toFileEnd;
-      if (m_readFailed) m_readError = readError;
-      break;
-    }
+    const BlockRead read = readBlocks(m_file, std::span<char>(m_storage, m_capacity),
+                                      toFileEnd ? NoLimit : to - std::min(to, m_readOffset), m_observer);
+    m_readOffset += read.Bytes;
+    // Short of `to`, the file is not the one the earlier passes read.
+    m_readFailed = read.Failed || (!toFileEnd && m_readOffset < to);
+    if (m_readFailed) m_readError = read.Error;
   } else if (!toFileEnd && std::fseek(m_file, static_cast<long>(to), SEEK_SET) == 0) {
     m_readOffset = to;
   } else if (!toFileEnd) {
@@ -118,6 +110,24 @@ void LineCursor::passOver(std::uint64_t to, std::size_t lines, bool toFileEnd) {
   }
   m_textOffset = m_readOffset;
   m_fileEnd = toFileEnd || m_readFailed;
+}
+
+BlockRead readBlocks(std::FILE* file, std::span<char> block, std::uint64_t count,
+                     const std::function<void(std::string_view)>& take) {
+  BlockRead read;
+  while (read.Bytes < count) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), count - read.Bytes));
+    errno = 0;
+    const std::size_t got = std::fread(block.data(), 1, want, file);
+    const int error = errno;
+    if (got > 0) take(std::string_view(block.data(), got));
+    read.Bytes += got;
+    if (got == want) continue;
+    read.Failed = std::ferror(file) != 0 || !std::feof(file);
+    if (read.Failed) read.Error = error;
+    break;
+  }
+  return read;
 }
 
 bool LineCursor::atEndAfterFill() {

@@ -86,6 +86,16 @@ private:
   std::function<void(std::string_view)> m_observer;
 };
 
+// Reads `file` on from where it stands, a block the size of `block` at a time, and hands each block to
+// `take`, until `count` bytes are read (LineCursor::NoLimit: to the end of the file) or the file ends.
+struct BlockRead {
+  std::uint64_t Bytes = 0;  // read and handed on
+  bool Failed = false;      // a read error, not the end of the file, stopped it
+  int Error = 0;            // the system's error number of that failed read (0 when it gave none)
+};
+BlockRead readBlocks(std::FILE* file, std::span<char> block, std::uint64_t count,
+                     const std::function<void(std::string_view)>& take);
+
 // Characters of a normalised line kept from its first "@" on (the "@" included); the rest is cut off.
 inline constexpr std::size_t NameTailLimit = 1000;
 

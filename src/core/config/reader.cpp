@@ -542,16 +542,9 @@ private:
 
 bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error,
               std::span<char> block) {
-  for (;;) {
-    errno = 0;
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    const int code = errno;
-    if (got > 0) take(std::string_view(block.data(), got));
-    if (got == block.size()) continue;
-    if (!std::ferror(file)) return true;
-    error = errnoError(code ? code : EIO);
-    return false;
-  }
+  const BlockRead read = readBlocks(file, block, LineCursor::NoLimit, take);
+  if (read.Failed) error = errnoError(read.Error ? read.Error : EIO);
+  return !read.Failed;
 }
 
 void Survey::finish(std::FILE* file, std::span<char> storage) {

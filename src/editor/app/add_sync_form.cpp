@@ -1,7 +1,6 @@
 #include "app/add_sync_form.h"
 
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -121,8 +120,7 @@ void TAddSyncCfgItemForm::buildForm() {
   nameField(PagesList, listTitle->text());
   PagesList->setSelectionMode(QAbstractItemView::SingleSelection);
   PagesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
+  QFont fixed = designFixedFont();
   fixed.setStyleHint(QFont::TypeWriter);
   fixed.setFixedPitch(true);
   PagesList->setFont(fixed);

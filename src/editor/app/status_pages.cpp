@@ -1,6 +1,5 @@
 #include "app/status_pages.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,8 +46,7 @@ void FixedFontView::showEvent(QShowEvent* event) {
 
 void FixedFontView::useFixedFont() {
   if (std::exchange(m_fontSet, true)) return;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setFamilies({QStringLiteral("Courier New"), font.family()});
+  QFont font = designFixedFont();
   font.setPointSize(8);
   setFont(font);
 }

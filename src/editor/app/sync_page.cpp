@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,9 +183,7 @@ void TSyncPage::buildFoldersGroup() {
 
   PagesList = new ReportListView(false, GroupBox3);
   PagesList->setObjectName(QStringLiteral("PagesList"));
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
-  PagesList->setFont(fixed);
+  PagesList->setFont(designFixedFont());
   // This list alone hides its selection while it has no focus.
   QPalette palette = PagesList->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));

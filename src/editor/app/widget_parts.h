@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
@@ -26,6 +27,14 @@ inline void useDesignFont(QWidget* form) {
   QFont designFont = form->font();
   designFont.setPointSize(8);
   form->setFont(designFont);
+}
+
+// The fixed font of the design's lists and views: Courier New where the system has it, else its own fixed
+// font, in the system's size.
+inline QFont designFixedFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setFamilies({QStringLiteral("Courier New"), font.family()});
+  return font;
 }
 
 // Tab walks the widgets in this order.

@@ -1,0 +1,39 @@
+#include "measure.h"
+
+#include <ctime>
+
+#include "config/atomic_file.h"
+#include "config/file_format.h"
+#include "config/reader.h"
+
+namespace orv::bench {
+
+namespace {
+
+std::size_t nonEmptyLines(LineCursor& lines) {
+  std::size_t count = 0;
+  while (!lines.atEnd()) count += lines.next().empty() ? 0 : 1;
+  return count;
+}
+
+}  // namespace
+
+std::size_t floorWhole(const std::string& path, std::string& content) {
+  readConfigBytes(path, content);
+  LineCursor lines(content, false);
+  return nonEmptyLines(lines);
+}
+
+std::size_t floorBlocks(const std::string& path) {
+  const FileHandle file = openFileForReading(path);
+  LineCursor lines(file.get(), false);
+  return nonEmptyLines(lines);
+}
+
+std::chrono::nanoseconds threadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+}  // namespace orv::bench
