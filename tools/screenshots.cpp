@@ -1,7 +1,8 @@
 // Renders the editor as an operator sees it, for the README: the nine pages of the main window on a copy
 // of the sample configuration, each dialog loaded the way its page loads it, the locked notice with the
-// view-only window, a confirmation box, and the question before editing a file edited by hand. Run it under a real X server (Xvfb), so the platform's default
-// fonts and style are the ones in the pictures; scripts/screenshots.sh does that.
+// view-only window, a confirmation box, and the question before editing a file edited by hand. Run it
+// under a real X server (Xvfb), so the platform's default fonts and style are the ones in the pictures;
+// scripts/screenshots.sh does that.
 //
 //   orvcfg-screenshots OUTPUT_FOLDER [SAMPLE_CFG]
 //

@@ -16,10 +16,14 @@ std::string quoted(std::string_view s) {
 
 const char* itemText(ItemKind item) {
   switch (item) {
-    case ItemKind::WatchedFolder: return "watched folder";
-    case ItemKind::TimerJob: return "timer job";
-    case ItemKind::ImportJob: return "import job";
-    case ItemKind::MftpJob: return "MFTP job";
+    case ItemKind::WatchedFolder:
+      return "watched folder";
+    case ItemKind::TimerJob:
+      return "timer job";
+    case ItemKind::ImportJob:
+      return "import job";
+    case ItemKind::MftpJob:
+      return "MFTP job";
   }
   return "item";
 }
@@ -30,9 +34,12 @@ std::string sectionMissing(Section section) {
   switch (section) {
     case Section::Sync:
       return "no " + std::string(marker::SyncStart) + " section: the main settings and watched folders stay as created";
-    case Section::Import: return "no " + std::string(marker::ImportStart) + " section: there are no import jobs";
-    case Section::Timer: return "no " + std::string(marker::TimerStart) + " section: there are no timer jobs";
-    case Section::Mftp: return "no " + std::string(marker::MftpStart) + " section: there are no MFTP jobs";
+    case Section::Import:
+      return "no " + std::string(marker::ImportStart) + " section: there are no import jobs";
+    case Section::Timer:
+      return "no " + std::string(marker::TimerStart) + " section: there are no timer jobs";
+    case Section::Mftp:
+      return "no " + std::string(marker::MftpStart) + " section: there are no MFTP jobs";
   }
   return {};
 }
@@ -42,17 +49,25 @@ const char* const FieldNames[] = {"minutes", "hours", "weekdays", "days", "month
 std::string dropReason(const Finding& f) {
   const bool timer = f.Item == ItemKind::TimerJob;
   switch (f.Reason) {
-    case DropReason::NoWorkingDir: return "it has no WORKING DIR=";
-    case DropReason::NoAcceptedPages: return "it has no accepted PAGES= entry";
-    case DropReason::NoSource: return timer ? "it has no source" : "it has no SOURCE=";
-    case DropReason::NoTarget: return timer ? "it has no target, which only a delete job may omit" : "it has no TARGET=";
+    case DropReason::NoWorkingDir:
+      return "it has no WORKING DIR=";
+    case DropReason::NoAcceptedPages:
+      return "it has no accepted PAGES= entry";
+    case DropReason::NoSource:
+      return timer ? "it has no source" : "it has no SOURCE=";
+    case DropReason::NoTarget:
+      return timer ? "it has no target, which only a delete job may omit" : "it has no TARGET=";
     case DropReason::BadScheduleField:
       return std::string("its ") + FieldNames[f.Field] + " field " + quoted(f.Value) +
              " is not a valid schedule expression";
-    case DropReason::BadAction: return "its action " + quoted(f.Value) + " is not C, D or M";
-    case DropReason::NotAnInteger: return std::string(f.Key) + " value " + quoted(f.Value) + " is not an integer";
-    case DropReason::NoPage: return "it has no PAGE= (or it is -1)";
-    case DropReason::NoInterval: return "it has no INTERVAL= (or it is -1)";
+    case DropReason::BadAction:
+      return "its action " + quoted(f.Value) + " is not C, D or M";
+    case DropReason::NotAnInteger:
+      return std::string(f.Key) + " value " + quoted(f.Value) + " is not an integer";
+    case DropReason::NoPage:
+      return "it has no PAGE= (or it is -1)";
+    case DropReason::NoInterval:
+      return "it has no INTERVAL= (or it is -1)";
   }
   return {};
 }
@@ -66,8 +81,8 @@ void note(std::vector<CheckLine>& lines, std::size_t line, std::string text) {
   lines.push_back({line, false, std::move(text)});
 }
 
-void noteClamp(const ReadFindings& findings, std::vector<CheckLine>& lines, std::string_view key,
-               std::int32_t value, const std::string& shown, const SpinRange& range) {
+void noteClamp(const ReadFindings& findings, std::vector<CheckLine>& lines, std::string_view key, std::int32_t value,
+               const std::string& shown, const SpinRange& range) {
   if (findings.keyLine(key) == 0 || std::to_string(value) == shown) return;
   note(lines, findings.keyLine(key),
        std::string(key) + " value " + std::to_string(value) + " is outside " + std::to_string(range.Min) + " to " +
@@ -89,7 +104,8 @@ std::string describeUnseenMarker(const UnseenMarker& unseen) {
 std::string describeFinding(const Finding& f) {
   const std::string key(f.Key);
   switch (f.Kind) {
-    case FindingKind::SectionMissing: return sectionMissing(f.In);
+    case FindingKind::SectionMissing:
+      return sectionMissing(f.In);
     case FindingKind::AutomaticName:
       return std::string("unnamed ") + itemText(f.Item) + " gets the automatic name " + f.Name;
     case FindingKind::ItemDropped:
@@ -105,9 +121,12 @@ std::string describeFinding(const Finding& f) {
     case FindingKind::HexPairsBeyondField:
       return key + " value " + quoted(f.Value) + " has " + std::to_string(f.Count) +
              " hex pair(s) beyond the field; they are ignored";
-    case FindingKind::LineIgnored: return "line " + quoted(f.Value) + " is ignored";
-    case FindingKind::SecondSection: return "a second " + f.Value + " section is never read; its lines are ignored";
-    case FindingKind::UnseenMarker: return describeUnseenMarker({f.Value, f.Cause, f.Line, 0});
+    case FindingKind::LineIgnored:
+      return "line " + quoted(f.Value) + " is ignored";
+    case FindingKind::SecondSection:
+      return "a second " + f.Value + " section is never read; its lines are ignored";
+    case FindingKind::UnseenMarker:
+      return describeUnseenMarker({f.Value, f.Cause, f.Line, 0});
   }
   return {};
 }
@@ -121,7 +140,8 @@ void noteSaveChanges(const TCfgModel& model, const ReadFindings& findings, std::
 
   if (findings.keyLine(key::Language) && !languagePosition(main.Language))
     note(lines, findings.keyLine(key::Language),
-         "LANGUAGE= code \"" + std::string(1, main.Language) + "\" is no page language; the editor shows none and keeps it");
+         "LANGUAGE= code \"" + std::string(1, main.Language) +
+             "\" is no page language; the editor shows none and keeps it");
 
   if (const auto bad = ValidateSyncFields(fields)) {
     const bool socket = *bad == SyncField::Socket;
@@ -135,7 +155,8 @@ void noteSaveChanges(const TCfgModel& model, const ReadFindings& findings, std::
   if (findings.keyLine(key::InitTime)) {
     const std::string saved = fields.Ck1 + ":" + fields.Ck2;
     if (saved != main.InitTime)
-      note(lines, findings.keyLine(key::InitTime), "INIT TIME= value \"" + main.InitTime + "\" is saved as \"" + saved + "\"");
+      note(lines, findings.keyLine(key::InitTime),
+           "INIT TIME= value \"" + main.InitTime + "\" is saved as \"" + saved + "\"");
   }
 }
 

@@ -11,12 +11,14 @@ bool isWarning(FindingKind kind) {
     case FindingKind::PageEntrySkipped:
     case FindingKind::NotAnInteger:
     case FindingKind::BadHexPair:
-    case FindingKind::UnseenMarker: return true;
+    case FindingKind::UnseenMarker:
+      return true;
     case FindingKind::SectionMissing:
     case FindingKind::AutomaticName:
     case FindingKind::HexPairsBeyondField:
     case FindingKind::LineIgnored:
-    case FindingKind::SecondSection: return false;
+    case FindingKind::SecondSection:
+      return false;
   }
   return false;
 }
@@ -30,9 +32,11 @@ bool isLostOnSave(FindingKind kind) {
     case FindingKind::HexPairsBeyondField:
     case FindingKind::LineIgnored:
     case FindingKind::SecondSection:
-    case FindingKind::UnseenMarker: return true;
+    case FindingKind::UnseenMarker:
+      return true;
     case FindingKind::SectionMissing:
-    case FindingKind::AutomaticName: return false;
+    case FindingKind::AutomaticName:
+      return false;
   }
   return false;
 }

@@ -46,16 +46,16 @@ enum class DropReason {
 
 struct Finding {
   FindingKind Kind = FindingKind::LineIgnored;
-  std::size_t Line = 0;  // 1-based
-  Section In = Section::Sync;             // SectionMissing
+  std::size_t Line = 0;                     // 1-based
+  Section In = Section::Sync;               // SectionMissing
   ItemKind Item = ItemKind::WatchedFolder;  // AutomaticName, ItemDropped
-  std::string Name;                       // AutomaticName, ItemDropped
+  std::string Name;                         // AutomaticName, ItemDropped
   DropReason Reason = DropReason::NoWorkingDir;
-  std::string_view Key;                   // the key with its "=", as the file format names it
-  std::string Value;                      // as the reader saw it: normalised, so upper case outside names
-  int Field = 0;                          // BadScheduleField: 0 minutes, 1 hours, 2 weekdays, 3 days, 4 months
-  std::size_t Count = 0;                  // HexPairsBeyondField
-  std::int32_t Replacement = 0;           // NotAnInteger
+  std::string_view Key;                        // the key with its "=", as the file format names it
+  std::string Value;                           // as the reader saw it: normalised, so upper case outside names
+  int Field = 0;                               // BadScheduleField: 0 minutes, 1 hours, 2 weekdays, 3 days, 4 months
+  std::size_t Count = 0;                       // HexPairsBeyondField
+  std::int32_t Replacement = 0;                // NotAnInteger
   UnseenCause Cause = UnseenCause::LfLineEnd;  // UnseenMarker
   // The line as it stands in the file, without its comment and the blanks around it, for what concerns a
   // line rather than an item (page entries, values, ignored lines, second sections); empty otherwise.

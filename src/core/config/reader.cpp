@@ -491,9 +491,9 @@ void SectionPass::readMftpBlock(std::string_view name, std::size_t headerLine) {
   if (unreadable || item.Page == -1 || item.Interval == -1) {
     if (m_findings) {
       Finding f = itemDropped(ItemKind::MftpJob, item.Name, headerLine,
-                              unreadable           ? DropReason::NotAnInteger
-                              : item.Page == -1    ? DropReason::NoPage
-                                                   : DropReason::NoInterval);
+                              unreadable        ? DropReason::NotAnInteger
+                              : item.Page == -1 ? DropReason::NoPage
+                                                : DropReason::NoInterval);
       f.Key = unreadableKey;
       f.Value = std::move(unreadableValue);
       m_findings->add(std::move(f));

@@ -78,7 +78,8 @@ QString what(const Finding& f) {
       return QStringLiteral("hodnota %1 (není celé číslo, uloží se %2)")
           .arg(quote(f.LineText), QString::number(f.Replacement));
     case FindingKind::BadHexPair:
-      return QStringLiteral("hodnota %1 (nejsou to dvojice šestnáctkových číslic, uloží se nuly)").arg(quote(f.LineText));
+      return QStringLiteral("hodnota %1 (nejsou to dvojice šestnáctkových číslic, uloží se nuly)")
+          .arg(quote(f.LineText));
     case FindingKind::HexPairsBeyondField:
       return QStringLiteral("konec hodnoty %1 (pole má jen %2)")
           .arg(quote(f.LineText), f.Key == key::KavrenNet ? QStringLiteral("4 bajty") : QStringLiteral("6 bajtů"));
@@ -88,8 +89,9 @@ QString what(const Finding& f) {
       return QStringLiteral("druhá sekce %1 (editor čte jen první)").arg(quote(f.LineText));
     case FindingKind::UnseenMarker:
       return QStringLiteral("sekce %1 (%2)")
-          .arg(quote(f.Value), f.Cause == UnseenCause::LfLineEnd ? QStringLiteral("řádek končí jen znakem LF")
-                                                                 : QStringLiteral("stojí za znakem konce souboru 0x1A"));
+          .arg(quote(f.Value), f.Cause == UnseenCause::LfLineEnd
+                                   ? QStringLiteral("řádek končí jen znakem LF")
+                                   : QStringLiteral("stojí za znakem konce souboru 0x1A"));
     case FindingKind::SectionMissing:
     case FindingKind::AutomaticName:
       break;
@@ -100,7 +102,8 @@ QString what(const Finding& f) {
 // "… a 3 další", "… a 5 dalších": Czech counts 2 to 4 in the nominative.
 QString moreLine(std::size_t more) {
   const bool few = more >= 2 && more <= 4;
-  return QStringLiteral("… a %1 %2").arg(QString::number(more), few ? QStringLiteral("další") : QStringLiteral("dalších"));
+  return QStringLiteral("… a %1 %2")
+      .arg(QString::number(more), few ? QStringLiteral("další") : QStringLiteral("dalších"));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "config/findings.h"
-#include "config/value_text.h"
 #include "config/model.h"
+#include "config/value_text.h"
 #include "test_support.h"
 
 namespace orv {
@@ -161,8 +161,7 @@ Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_
     }
   }
   // What a load adds when sections hide where the reader cannot see them.
-  for (const UnseenMarker& unseen : findUnseenMarkers(bytes))
-    r.Findings.add(test::unseenFinding(unseen));
+  for (const UnseenMarker& unseen : findUnseenMarkers(bytes)) r.Findings.add(test::unseenFinding(unseen));
   noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
   return r;

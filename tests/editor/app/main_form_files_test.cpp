@@ -315,9 +315,11 @@ void MainFormFilesTest::unreadDataAsksFirst() {
   BoxAnswerer boxes(answer);
   auto form = makeForm(ws.executableDir());
   boxes.setProbe([&] {
-    return QStringLiteral("visible=%1 apply=%2").arg(form->isVisible()).arg(child<QPushButton>(*form, "Button2")->isEnabled());
+    return QStringLiteral("visible=%1 apply=%2")
+        .arg(form->isVisible())
+        .arg(child<QPushButton>(*form, "Button2")->isEnabled());
   });
-  QVERIFY(form->editable());  // read whole: no view-only notice
+  QVERIFY(form->editable());   // read whole: no view-only notice
   QCOMPARE(boxes.count(), 0);  // nothing from the constructor
   QVERIFY(showAndActivate(*form));
   QVERIFY(boxes.waitForCount(1));
@@ -380,11 +382,9 @@ void MainFormFilesTest::nothingLostAsksNothing_data() {
   QTest::newRow("the sample") << QString();
   // Comments, blank lines, unnamed items (automatic names) and missing sections come back in the editor's
   // own layout, with nothing lost.
-  QTest::newRow("comments, automatic names, missing sections")
-      << QString::fromStdString(
-             crlf({"; set up by hand", "", "[TIMER_START]   ; nightly jobs", "[TIMER]", "0 2 * * * C /in /out",
-                   "  ; the archive", "[END]", "[TIMER_END]", "[MFTP_START]", "[PAGE]", "PAGE=888", "INTERVAL=60",
-                   "[END]", "[MFTP_END]"}));
+  QTest::newRow("comments, automatic names, missing sections") << QString::fromStdString(crlf(
+      {"; set up by hand", "", "[TIMER_START]   ; nightly jobs", "[TIMER]", "0 2 * * * C /in /out", "  ; the archive",
+       "[END]", "[TIMER_END]", "[MFTP_START]", "[PAGE]", "PAGE=888", "INTERVAL=60", "[END]", "[MFTP_END]"}));
 }
 
 void MainFormFilesTest::nothingLostAsksNothing() {

@@ -2,11 +2,12 @@
 // line for every kind of finding (and every reason to drop an item), as the user reads it, and the cut of
 // a long list.
 
+#include "app/unread_notice.h"
+
 #include <QtTest>
 #include <string>
 #include <vector>
 
-#include "app/unread_notice.h"
 #include "config/file_format.h"
 #include "test_support.h"
 
@@ -166,8 +167,9 @@ void UnreadNoticeTest::longListIsCut() {
     lost.push_back(aboutLine(FindingKind::LineIgnored, static_cast<std::size_t>(i), "x" + std::to_string(i)));
   const std::string path = test::fileName("/srv/orvane/služby/orv.cfg");
 
-  QStringList expected{str("Soubor /srv/orvane/služby/orv.cfg obsahuje údaje, které editor nepřečetl. Uložením se ze "
-                           "souboru odstraní:")};
+  QStringList expected{
+      str("Soubor /srv/orvane/služby/orv.cfg obsahuje údaje, které editor nepřečetl. Uložením se ze "
+          "souboru odstraní:")};
   for (int i = 1; i <= listed; ++i) expected << str("řádek %1: „x%1“ (editor tento řádek nezná)").arg(i);
   if (!more.isEmpty()) expected << more;
   expected << QString() << str("Chcete soubor přesto upravovat?");
