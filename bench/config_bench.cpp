@@ -106,6 +106,44 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
   state.counters["load_faults"] = static_cast<double>(loadFaults) / iterations;
 }
 
+// What the editor's load costs over a load without findings: it also notes what the reader dropped or
+// passed over (for its question before editing), which counts lines, marks the lines each pass uses and
+// reads the file once more for the lines no pass used. Timed in turn within each iteration, by the wall
+// clock and by the thread's CPU time.
+void BM_FindingsOverLoad(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
+  Clock::duration plain{}, noted{};
+  std::chrono::nanoseconds plainCpu{}, notedCpu{};
+  for (auto _ : state) {
+    orv::TCfgModel first;
+    orv::TCfgModel second;
+    orv::ReadFindings findings;
+    const auto c0 = threadCpuTime();
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(orv::LoadConfig(path, first));
+    const auto t1 = Clock::now();
+    const auto c1 = threadCpuTime();
+    benchmark::DoNotOptimize(orv::LoadConfig(path, second, &findings));
+    const auto t2 = Clock::now();
+    const auto c2 = threadCpuTime();
+    plain += t1 - t0;
+    noted += t2 - t1;
+    plainCpu += c1 - c0;
+    notedCpu += c2 - c1;
+    state.PauseTiming();
+    first = {};
+    second = {};
+    findings = {};
+    state.ResumeTiming();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ratio"] = static_cast<double>(noted.count()) / static_cast<double>(plain.count());
+  state.counters["cpu_ratio"] = static_cast<double>(notedCpu.count()) / static_cast<double>(plainCpu.count());
+  state.counters["load_cpu_ms"] = static_cast<double>(plainCpu.count()) / 1e6 / iterations;
+  state.counters["findings_cpu_ms"] = static_cast<double>(notedCpu.count()) / 1e6 / iterations;
+}
+
 // One line of `megabytes` MB without a CR, as a file that lost its line ends: every section pass passes
 // over it, so its time shows whether reading stays linear in the line's length.
 const std::string& longLineFile(std::size_t megabytes) {
@@ -179,6 +217,7 @@ BENCHMARK(BM_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_FloorBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfig)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfigOverFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindingsOverLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfigLongLine)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Renders the editor as an operator sees it, for the README: the nine pages of the main window on a copy
 // of the sample configuration, each dialog loaded the way its page loads it, the locked notice with the
-// view-only window, and a confirmation box. Run it under a real X server (Xvfb), so the platform's default
-// fonts and style are the ones in the pictures; scripts/screenshots.sh does that.
+// view-only window, a confirmation box, and the question before editing a file edited by hand. Run it
+// under a real X server (Xvfb), so the platform's default fonts and style are the ones in the pictures;
+// scripts/screenshots.sh does that.
 //
 //   orvcfg-screenshots OUTPUT_FOLDER [SAMPLE_CFG]
 //
@@ -105,6 +106,23 @@ bool writeLines(const QString& path, const char* const (&lines)[N]) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
          file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+// The sample as a colleague might have edited it by hand: a key of a newer version of the service, a letter
+// O for a zero, and TARGET= misspelt, so that an import job has no target.
+bool writeHandEdited(const QString& sample, const QString& path) {
+  QFile in(sample);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = in.readAll();
+  const qsizetype folder = bytes.indexOf("PAGES=300 MASK=\r\n");
+  const qsizetype timer = bytes.indexOf("TIMER=30000");
+  const qsizetype target = bytes.lastIndexOf("TARGET=");
+  if (folder < 0 || timer < 0 || target < 0) return false;
+  bytes.replace(target, 7, "TRAGET=");
+  bytes.replace(timer, 11, "TIMER=3O000");
+  bytes.insert(folder + 17, "OWNER=jan\r\n");
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
 }
 
 // Lets the event loop lay out, paint and run posted steps.
@@ -320,7 +338,9 @@ int main(int argc, char** argv) {
   QTemporaryDir work;
   const QString config = work.filePath(QStringLiteral("orv.cfg"));
   const QString locked = work.filePath(QStringLiteral("locked.cfg"));
-  if (!work.isValid() || !QFile::copy(sample, config) || !QFile::copy(sample, locked)) {
+  const QString handEdited = work.filePath(QStringLiteral("hand-edited.cfg"));
+  if (!work.isValid() || !QFile::copy(sample, config) || !QFile::copy(sample, locked) ||
+      !writeHandEdited(sample, handEdited)) {
     std::fprintf(stderr, "orvcfg-screenshots: cannot copy %s into a working folder\n", qPrintable(sample));
     return 2;
   }
@@ -361,6 +381,14 @@ int main(int argc, char** argv) {
     if (!notice.waitDone()) shots.fail("the locked notice did not come up");
     settle(300);
     shots.save(&form, "window-view-only");
+  }
+
+  // An editor on a file edited by hand: what a save would remove, asked before anything can be saved.
+  {
+    BoxGrabber question(shots, "box-unread-data", QMessageBox::No);
+    TOrvCfgMainForm form(executableDir, configSwitch(QStringLiteral("./hand-edited.cfg")));
+    showExposed(&form);
+    if (!question.waitDone()) shots.fail("the question before editing a file edited by hand did not come up");
   }
 
   QDir::setCurrent(previousDir);

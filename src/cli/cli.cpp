@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -212,17 +213,13 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
     err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
     return ExitFileError;
   }
-  std::string content;
-  if (!readConfigBytes(path, content)) {
-    err << "orvcfg-cli: " << path << ": cannot be read: " << lastSystemError().Message << '\n';
-    return ExitFileError;
-  }
-  noteIgnoredLines(content, findings);
-  noteSaveChanges(model, findings);
-  findings.sortByLine();
-  for (const Finding& f : findings.all())
-    out << path << ':' << f.Line << ": " << (f.Severity == Finding::Kind::Warning ? "warning" : "note") << ": "
-        << cp1250ToUtf8(f.Text) << '\n';
+  std::vector<CheckLine> lines;
+  for (const Finding& f : findings.all()) lines.push_back({f.Line, isWarning(f.Kind), describeFinding(f)});
+  noteSaveChanges(model, findings, lines);
+  std::stable_sort(lines.begin(), lines.end(), [](const CheckLine& a, const CheckLine& b) { return a.Line < b.Line; });
+  for (const CheckLine& line : lines)
+    out << path << ':' << line.Line << ": " << (line.Warning ? "warning" : "note") << ": " << cp1250ToUtf8(line.Text)
+        << '\n';
   return findings.warningCount() > 0 ? ExitWarnings : ExitOk;
 }
 

@@ -1004,6 +1004,138 @@ TEST(CliCheckTest, FindingsWithTheirLines) {
   }
 }
 
+// The tool's words for every kind of finding, line for line as it prints them (scripts and the Windows
+// build compare them): the reader's findings and the notes on what a save changes, in the order of lines.
+TEST(CliCheckTest, WordsEveryKindOfFindingExactly) {
+  const struct {
+    const char* what;
+    std::string content;
+    int exitCode;
+    std::vector<std::string> lines;  // each after "FILE:"
+  } cases[] = {
+      {"missing sections",
+       crlf({"[TIMER_START]", "[TIMER]", "[END]", "[TIMER_END]"}),
+       0,
+       {"1: note: no [SYNC_START] section: the main settings and watched folders stay as created",
+        "1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs"}},
+      {"automatic names",
+       crlf({"[SYNC_START]", "[FOLDER]", "WORKING DIR=/a", "PAGES=100", "[END]", "[SYNC_END]", "[IMPORT_START]",
+             "[FOLDER]", "SOURCE=/a", "TARGET=/b", "[END]", "[IMPORT_END]", "[TIMER_START]", "[TIMER]",
+             "0 2 * * * D /tmp", "[END]", "[TIMER_END]", "[MFTP_START]", "[PAGE]", "PAGE=100", "INTERVAL=5", "[END]",
+             "[MFTP_END]"}),
+       0,
+       {"2: note: unnamed watched folder gets the automatic name #1",
+        "8: note: unnamed import job gets the automatic name #1",
+        "15: note: unnamed timer job gets the automatic name #1",
+        "19: note: unnamed MFTP job gets the automatic name #1"}},
+      {"watched folders and page entries",
+       crlf({"[SYNC_START]", cp("[FOLDER] @Bez adresáře"), "PAGES=100", "[END]", "[FOLDER]", "WORKING DIR=/a",
+             "PAGES=1..5", "[END]", "[SYNC_END]"}),
+       1,
+       {"1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "2: warning: watched folder \"Bez adresáře\" is dropped: it has no WORKING DIR=",
+        "5: warning: watched folder (unnamed) is dropped: it has no accepted PAGES= entry",
+        "7: warning: page entry \"1..5\" is skipped: it is neither a page number nor a range such as 100..199"}},
+      {"import jobs",
+       crlf({"[IMPORT_START]", "[FOLDER] @Bez zdroje", "TARGET=/b", "[END]", "[FOLDER] @Ztracena", "SOURCE=/a",
+             "[END]", "[IMPORT_END]"}),
+       1,
+       {"1: note: no [SYNC_START] section: the main settings and watched folders stay as created",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "2: warning: import job \"Bez zdroje\" is dropped: it has no SOURCE=",
+        "5: warning: import job \"Ztracena\" is dropped: it has no TARGET="}},
+      {"timer jobs",
+       crlf({"[TIMER_START]", "[TIMER]", "** 2 * * * C /a /b @Pole", "0 2 * * * X /a /b @Akce", "0 2 * * * C @Zdroj",
+             cp("0 2 * * * M /a    @Cíl"), "[END]", "[TIMER_END]"}),
+       1,
+       {"1: note: no [SYNC_START] section: the main settings and watched folders stay as created",
+        "1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "3: warning: timer job \"Pole\" is dropped: its minutes field \"**\" is not a valid schedule expression",
+        "4: warning: timer job \"Akce\" is dropped: its action \"X\" is not C, D or M",
+        "5: warning: timer job \"Zdroj\" is dropped: it has no source",
+        "6: warning: timer job \"Cíl\" is dropped: it has no target, which only a delete job may omit"}},
+      {"MFTP jobs",
+       crlf({"[MFTP_START]", "[PAGE] @Text", "PAGE=abc", "INTERVAL=5", "[END]", cp("[PAGE] @Bez stránky"),
+             "INTERVAL=5", "[END]", "[PAGE] @Bez intervalu", "PAGE=100", "[END]", "[MFTP_END]"}),
+       1,
+       {"1: note: no [SYNC_START] section: the main settings and watched folders stay as created",
+        "1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "2: warning: MFTP job \"Text\" is dropped: PAGE= value \"ABC\" is not an integer",
+        "6: warning: MFTP job \"Bez stránky\" is dropped: it has no PAGE= (or it is -1)",
+        "9: warning: MFTP job \"Bez intervalu\" is dropped: it has no INTERVAL= (or it is -1)"}},
+      {"main settings",
+       crlf({"[SYNC_START]", "[MAIN]", "TIMER=abc", "KAVREN NET=0A0B0C0D0E", "KAVREN CARD=00:C0:DF:1A:2B:3C",
+             "LOOP DELAY=99999", "LANGUAGE=X", "INIT TIME=1:5", "[END]", "[SYNC_END]"}),
+       1,
+       {"1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "3: warning: TIMER= value \"ABC\" is not an integer; 30000 is used instead",
+        "4: note: KAVREN NET= value \"0A0B0C0D0E\" has 1 hex pair(s) beyond the field; they are ignored",
+        "5: warning: KAVREN CARD= value \"00:C0:DF:1A:2B:3C\" holds a pair that is not two hexadecimal digits; all "
+        "bytes are read as 00",
+        "6: note: LOOP DELAY= value 99999 is outside 0 to 500; the editor saves 500",
+        "7: note: LANGUAGE= code \"X\" is no page language; the editor shows none and keeps it",
+        "8: note: INIT TIME= value \"1:5\" is saved as \"01:05\""}},
+      {"a socket the check before saving refuses",
+       crlf({"[SYNC_START]", "[MAIN]", "KAVREN SOCKET=80G0", "[END]", "[SYNC_END]"}),
+       0,
+       {"1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "3: note: KAVREN SOCKET= value \"80G0\" is not valid; the editor refuses to save until the field Socket is "
+        "corrected"}},
+      {"ignored lines and a second section",
+       crlf({"OWNER=jan", "[SYNC_START]", "[SYNC_END]", "[SYNC_START]", "TIMER=1"}),
+       0,
+       {"1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "1: note: line \"OWNER=JAN\" is ignored",
+        "4: note: a second [SYNC_START] section is never read; its lines are ignored",
+        "5: note: line \"TIMER=1\" is ignored"}},
+      {"markers that LF alone hides",
+       "[SYNC_START]\n[SYNC_END]\n",
+       1,
+       {"1: note: no [SYNC_START] section: the main settings and watched folders stay as created",
+        "1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "1: warning: the section marker [SYNC_START] is not read: LF alone sets it apart from the lines around it, "
+        "and the reader ends lines only at CR (CR LF); a save would drop what the file holds there, so the editor "
+        "opens it view-only",
+        "1: warning: the section marker [SYNC_END] is not read: LF alone sets it apart from the lines around it, and "
+        "the reader ends lines only at CR (CR LF); a save would drop what the file holds there, so the editor opens "
+        "it view-only",
+        "1: note: line \"[SYNC_START]\n[SYNC_END]\" is ignored"}},
+      {"a marker after a byte 0x1A",
+       crlf({"[SYNC_START]", "[SYNC_END]"}) + "\x1A" + crlf({"[TIMER_START]"}),
+       1,
+       {"1: note: no [IMPORT_START] section: there are no import jobs",
+        "1: note: no [TIMER_START] section: there are no timer jobs",
+        "1: note: no [MFTP_START] section: there are no MFTP jobs",
+        "3: warning: the section marker [TIMER_START] is not read: it stands after a byte 0x1A, which ends the file "
+        "for the reader; a save would drop what the file holds there, so the editor opens it view-only"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string file = writeFile(dir, c.content, 0644);
+    const Result r = runCli({"check", file});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += file + ":" + line + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.code, c.exitCode);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(CliCheckTest, CanonicalFileIsClean) {
   TempDir dir;
   const std::string file = copyTo(dir, examplePath());

@@ -46,6 +46,52 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
+std::string describe(const Finding& f) {
+  static const char* const kinds[] = {"SectionMissing", "AutomaticName", "ItemDropped", "PageEntrySkipped",
+                                      "NotAnInteger",   "BadHexPair",    "HexPairsBeyondField", "LineIgnored",
+                                      "SecondSection",  "UnseenMarker"};
+  static const char* const items[] = {"folder", "timer", "import", "mftp"};
+  static const char* const reasons[] = {"NoWorkingDir",     "NoAcceptedPages", "NoSource", "NoTarget", "BadScheduleField",
+                                        "BadAction",        "NotAnInteger",    "NoPage",   "NoInterval"};
+  std::ostringstream out;
+  out << f.Line << ' ' << kinds[static_cast<int>(f.Kind)] << (isWarning(f.Kind) ? " (warning)" : " (note)");
+  switch (f.Kind) {
+    case FindingKind::SectionMissing: out << " section " << static_cast<int>(f.In); break;
+    case FindingKind::AutomaticName: out << ' ' << items[static_cast<int>(f.Item)] << " \"" << f.Name << '"'; break;
+    case FindingKind::ItemDropped:
+      out << ' ' << items[static_cast<int>(f.Item)] << " \"" << f.Name << "\" " << reasons[static_cast<int>(f.Reason)];
+      if (f.Reason == DropReason::BadScheduleField) out << " field " << f.Field;
+      if (!f.Key.empty()) out << ' ' << f.Key;
+      if (!f.Value.empty() || f.Reason == DropReason::BadScheduleField || f.Reason == DropReason::BadAction)
+        out << " \"" << f.Value << '"';
+      break;
+    case FindingKind::UnseenMarker: out << ' ' << f.Value << " cause " << static_cast<int>(f.Cause); break;
+    default:
+      if (!f.Key.empty()) out << ' ' << f.Key;
+      out << " \"" << f.Value << '"';
+      if (f.Kind == FindingKind::NotAnInteger) out << " -> " << f.Replacement;
+      if (f.Kind == FindingKind::HexPairsBeyondField) out << " +" << f.Count;
+      out << " line \"" << f.LineText << '"';
+      break;
+  }
+  return out.str();
+}
+
+std::string describe(const ReadFindings& findings) {
+  std::string text;
+  for (const Finding& f : findings.all()) text += describe(f) + "\n";
+  return text;
+}
+
+Finding unseenFinding(const UnseenMarker& unseen) {
+  Finding f;
+  f.Kind = FindingKind::UnseenMarker;
+  f.Line = unseen.Line;
+  f.Value = unseen.Marker;
+  f.Cause = unseen.Cause;
+  return f;
+}
+
 void writeBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

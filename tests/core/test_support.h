@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/atomic_file.h"
+#include "config/findings.h"
 
 namespace orv::test {
 
@@ -41,6 +42,13 @@ std::string crlf(std::initializer_list<std::string_view> lines);
 std::string dataFile(std::string_view name);  // path of a fixture in tests/data
 // The bytes in an anonymous temporary file, open for reading from its start.
 FileHandle bytesAsFile(std::string_view bytes);
+
+// Every field of a finding that its kind uses, on one line, for comparing findings and for failure messages.
+std::string describe(const Finding& finding);
+// All of them, one line each, in their order.
+std::string describe(const ReadFindings& findings);
+// The finding that a load adds for a marker the reader cannot see.
+Finding unseenFinding(const UnseenMarker& unseen);
 
 // Permissions as tests set and compare them. POSIX keeps the whole permission word (special bits too);
 // Windows has only the read-only attribute, which stands for a clear owner's write bit, and reads back as

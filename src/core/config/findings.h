@@ -1,27 +1,82 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/unseen_markers.h"
+
 namespace orv {
 
-// What the reader noticed while it read a file, with 1-based line numbers, for `orvcfg-cli check`.
-// Warnings are things the editor loses or replaces; notes lose nothing the editor holds.
-// Texts are code page 1250 bytes, because they may quote the file.
-struct Finding {
-  enum class Kind { Warning, Note };
-  std::size_t Line = 0;
-  Kind Severity = Kind::Note;
-  std::string Text;
+enum class Section { Sync, Import, Timer, Mftp };
+
+// What the reader noticed while it read a file, as data: each user of it (orvcfg-cli check, the editor's
+// question before it edits such a file) words it in its own language. Texts are code page 1250 bytes, as
+// the file holds them.
+enum class FindingKind {
+  SectionMissing,       // Section: its start marker is not in the file (line 1)
+  AutomaticName,        // Item, Name: an unnamed item got this automatic name
+  ItemDropped,          // Item, Name (as in the file, "" when unnamed), Reason, and what the reason names
+  PageEntrySkipped,     // Value: the page text of a PAGES= line that is neither a page nor a range
+  NotAnInteger,         // Key, Value; Replacement: the number used instead
+  BadHexPair,           // Key, Value: a pair is not two hexadecimal digits, so all bytes are read as 00
+  HexPairsBeyondField,  // Key, Value; Count: the pairs beyond the field, which are not read
+  LineIgnored,          // Value: the normalised line, which no section pass made use of
+  SecondSection,        // Value: the start marker of a second copy of a section, which is never read
+  UnseenMarker,         // Value: the marker; Cause: why the reader does not see it
 };
+
+enum class ItemKind { WatchedFolder, TimerJob, ImportJob, MftpJob };
+
+// Why an item was dropped.
+enum class DropReason {
+  NoWorkingDir,      // watched folder: no WORKING DIR=
+  NoAcceptedPages,   // watched folder: no PAGES= entry that was accepted
+  NoSource,          // import job: no SOURCE=; timer job: no source path
+  NoTarget,          // import job: no TARGET=; timer job: no target, which only a delete job may omit
+  BadScheduleField,  // timer job: Field (0 minutes .. 4 months) holds Value, which is no schedule expression
+  BadAction,         // timer job: its action Value is not C, D or M
+  NotAnInteger,      // MFTP job: Key's Value is not an integer
+  NoPage,            // MFTP job: no PAGE= (or it is -1)
+  NoInterval,        // MFTP job: no INTERVAL= (or it is -1)
+};
+
+struct Finding {
+  FindingKind Kind = FindingKind::LineIgnored;
+  std::size_t Line = 0;                     // 1-based
+  Section In = Section::Sync;               // SectionMissing
+  ItemKind Item = ItemKind::WatchedFolder;  // AutomaticName, ItemDropped
+  std::string Name;                         // AutomaticName, ItemDropped
+  DropReason Reason = DropReason::NoWorkingDir;
+  std::string_view Key;                        // the key with its "=", as the file format names it
+  std::string Value;                           // as the reader saw it: normalised, so upper case outside names
+  int Field = 0;                               // BadScheduleField: 0 minutes, 1 hours, 2 weekdays, 3 days, 4 months
+  std::size_t Count = 0;                       // HexPairsBeyondField
+  std::int32_t Replacement = 0;                // NotAnInteger
+  UnseenCause Cause = UnseenCause::LfLineEnd;  // UnseenMarker
+  // The line as it stands in the file, without its comment and the blanks around it, for what concerns a
+  // line rather than an item (page entries, values, ignored lines, second sections); empty otherwise.
+  std::string LineText;
+
+  bool operator==(const Finding&) const = default;
+};
+
+// What the editor loses or replaces of what the file says: an item or entry it drops, a value it replaces,
+// a section it cannot see. The rest (a missing section, an automatic name, what the reader passes over)
+// changes nothing the editor would hold otherwise.
+bool isWarning(FindingKind kind);
+
+// What a save would not write back, so that the file loses it: everything the reader dropped, replaced,
+// cut short or passed over. Automatic names and missing sections lose nothing; comments and empty lines
+// are never findings (the canonical layout has its own).
+bool isLostOnSave(FindingKind kind);
 
 class ReadFindings {
 public:
-  void warn(std::size_t line, std::string text) { add(line, Finding::Kind::Warning, std::move(text)); }
-  void note(std::size_t line, std::string text) { add(line, Finding::Kind::Note, std::move(text)); }
+  void add(Finding finding) { m_items.push_back(std::move(finding)); }
 
   // Lines that some section pass made use of (markers, block headers, keys, job lines).
   void markUsed(std::size_t line) {
@@ -42,9 +97,10 @@ public:
   std::size_t warningCount() const;
   // Orders the findings by line, keeping the order in which they were found on one line.
   void sortByLine();
+  // The findings that a save would not write back, in the order they stand in.
+  std::vector<Finding> lostOnSave() const;
 
 private:
-  void add(std::size_t line, Finding::Kind kind, std::string text) { m_items.push_back({line, kind, std::move(text)}); }
   std::vector<Finding> m_items;
   std::vector<bool> m_used;
   std::map<std::string, std::size_t> m_keyLines;

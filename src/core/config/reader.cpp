@@ -27,25 +27,18 @@ constexpr int RangeLabel = 2;       // "Rozsah :"
 struct SectionMarkers {
   std::string_view Start;
   std::string_view End;
-  const char* What;  // what stays empty when the section is missing
 };
 
 SectionMarkers markersOf(Section section) {
   switch (section) {
-    case Section::Sync: return {marker::SyncStart, marker::SyncEnd, "the main settings and watched folders stay as created"};
-    case Section::Import: return {marker::ImportStart, marker::ImportEnd, "there are no import jobs"};
-    case Section::Timer: return {marker::TimerStart, marker::TimerEnd, "there are no timer jobs"};
-    case Section::Mftp: return {marker::MftpStart, marker::MftpEnd, "there are no MFTP jobs"};
+    case Section::Sync: return {marker::SyncStart, marker::SyncEnd};
+    case Section::Import: return {marker::ImportStart, marker::ImportEnd};
+    case Section::Timer: return {marker::TimerStart, marker::TimerEnd};
+    case Section::Mftp: return {marker::MftpStart, marker::MftpEnd};
   }
   return {};
 }
 
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  out += s;
-  out += '"';
-  return out;
-}
 void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
 
 // A new item at the end of one of the model's lists, which the reader fills in place and takes back when
@@ -60,9 +53,15 @@ Item& appendItem(std::vector<Item>& items) {
   return items.emplace_back();
 }
 
-std::string itemLabel(std::string_view name) { return name.empty() ? std::string("(unnamed)") : quoted(name); }
-
-const char* const FieldNames[ScheduleFieldCount] = {"minutes", "hours", "weekdays", "days", "months"};
+Finding itemDropped(ItemKind item, std::string_view name, std::size_t line, DropReason reason) {
+  Finding f;
+  f.Kind = FindingKind::ItemDropped;
+  f.Line = line;
+  f.Item = item;
+  f.Name = std::string(name);
+  f.Reason = reason;
+  return f;
+}
 
 // What the passes of one load have read of the file so far: each section's lines, from its start marker
 // to where its pass stopped, in the order of the file. None of the other lines among them is a start
@@ -88,6 +87,25 @@ bool isStartMarker(std::string_view line) {
   }
 }
 
+// Adds a finding for every line from the cursor on that no section pass made use of and that is not empty
+// once normalised. The lines that a pass used are not normalised again.
+void noteIgnoredLines(LineCursor& cursor, ReadFindings& findings) {
+  std::string line;
+  while (!cursor.atEnd()) {
+    const std::string_view raw = cursor.next();
+    const std::size_t number = cursor.lineNumber();
+    if (findings.used(number)) continue;
+    normalizeLine(raw, line);
+    if (line.empty()) continue;
+    Finding f;
+    f.Kind = isStartMarker(line) ? FindingKind::SecondSection : FindingKind::LineIgnored;
+    f.Line = number;
+    f.Value = line;
+    f.LineText = lineAsItStands(raw);
+    findings.add(std::move(f));
+  }
+}
+
 // One pass over the file for one section. The current line is always the last line read, normalised.
 class SectionPass {
 public:
@@ -99,8 +117,12 @@ public:
 private:
   bool atEnd() { return m_cursor.atEnd(); }
   void readLine() {
-    normalizeLine(m_cursor.next(), m_line);
-    if (m_findings) m_lineNo = m_cursor.lineNumber();  // counted only when someone will be told
+    const std::string_view raw = m_cursor.next();
+    normalizeLine(raw, m_line);
+    if (m_findings) {  // counted only when someone will be told
+      m_lineNo = m_cursor.lineNumber();
+      m_raw = raw;
+    }
     // A section that holds a start marker is not passed over by the passes after it: the marker may be theirs.
     if (m_spans && !m_holdsStartMarker && startsWith(m_line, "[")) m_holdsStartMarker = isStartMarker(m_line);
   }
@@ -112,11 +134,18 @@ private:
     m_findings->markUsed(m_lineNo);
     m_findings->setKeyLine(key, m_lineNo);
   }
-  void warn(std::size_t line, std::string text) {
-    if (m_findings) m_findings->warn(line, std::move(text));
+  void add(Finding finding) {
+    if (m_findings) m_findings->add(std::move(finding));
   }
-  void note(std::size_t line, std::string text) {
-    if (m_findings) m_findings->note(line, std::move(text));
+  // A finding about the current line, which it quotes as it stands in the file.
+  Finding aboutLine(FindingKind kind, std::string_view key, std::string_view value) const {
+    Finding f;
+    f.Kind = kind;
+    f.Line = m_lineNo;
+    f.Key = key;
+    f.Value = std::string(value);
+    f.LineText = lineAsItStands(m_raw);
+    return f;
   }
   // Where in the file the line of the section's start marker begins; nullopt when there is none.
   std::optional<std::uint64_t> openSection(std::string_view startMarker);
@@ -133,7 +162,7 @@ private:
   void readMftpBlock(std::string_view name, std::size_t headerLine);
   void readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback);
   // An item read without a name gets the automatic name of its position in its list (1-based).
-  void nameIfUnnamed(std::string& name, std::size_t position, const char* kind, std::size_t line);
+  void nameIfUnnamed(std::string& name, std::size_t position, ItemKind kind, std::size_t line);
 
   LineCursor& m_cursor;
   TCfgModel& m_model;
@@ -142,6 +171,7 @@ private:
   bool m_holdsStartMarker = false;
   std::string m_line;
   std::size_t m_lineNo = 0;
+  std::string_view m_raw;  // the current line as read; kept only while findings are made, until the next line
   TSyncCfgRec m_working;
   std::vector<TSyncPages> m_pageEntries;
 };
@@ -184,7 +214,13 @@ bool SectionPass::run(Section section) {
   const SectionMarkers markers = markersOf(section);
   const std::optional<std::uint64_t> begin = openSection(markers.Start);
   if (!begin) {
-    note(1, "no " + std::string(markers.Start) + " section: " + markers.What);
+    if (m_findings) {
+      Finding f;
+      f.Kind = FindingKind::SectionMissing;
+      f.Line = 1;
+      f.In = section;
+      m_findings->add(std::move(f));
+    }
     return false;
   }
   const std::size_t firstLine = m_cursor.lineNumber();
@@ -232,10 +268,16 @@ void SectionPass::readBlock(Handler&& handle) {
   }
 }
 
-void SectionPass::nameIfUnnamed(std::string& name, std::size_t position, const char* kind, std::size_t line) {
+void SectionPass::nameIfUnnamed(std::string& name, std::size_t position, ItemKind kind, std::size_t line) {
   if (!name.empty()) return;
   name = automaticName(position);
-  note(line, std::string("unnamed ") + kind + " gets the automatic name " + name);
+  if (!m_findings) return;
+  Finding f;
+  f.Kind = FindingKind::AutomaticName;
+  f.Line = line;
+  f.Item = kind;
+  f.Name = name;
+  m_findings->add(std::move(f));
 }
 
 void SectionPass::readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback) {
@@ -245,8 +287,10 @@ void SectionPass::readIntegerKey(std::string_view key, std::int32_t& value, std:
     return;
   }
   value = fallback;
-  warn(m_lineNo, std::string(key) + " value " + quoted(text) + " is not an integer; " + std::to_string(fallback) +
-                     " is used instead");
+  if (!m_findings) return;
+  Finding f = aboutLine(FindingKind::NotAnInteger, key, text);
+  f.Replacement = fallback;
+  m_findings->add(std::move(f));
 }
 
 void SectionPass::readMainBlock() {
@@ -269,12 +313,13 @@ void SectionPass::readMainBlock() {
         extra = reading.Extra;
       }
       usedKey(keyText);
-      if (!valid)
-        warn(m_lineNo, std::string(keyText) + " value " + quoted(value) +
-                           " holds a pair that is not two hexadecimal digits; all bytes are read as 00");
-      else if (extra > 0)
-        note(m_lineNo, std::string(keyText) + " value " + quoted(value) + " has " + std::to_string(extra) +
-                           " hex pair(s) beyond the field; they are ignored");
+      if (m_findings && !valid) {
+        m_findings->add(aboutLine(FindingKind::BadHexPair, keyText, value));
+      } else if (m_findings && extra > 0) {
+        Finding f = aboutLine(FindingKind::HexPairsBeyondField, keyText, value);
+        f.Count = extra;
+        m_findings->add(std::move(f));
+      }
     } else if (startsWith(line, key::KavrenSocket)) {
       usedKey(key::KavrenSocket);
       m_working.Socket = std::string(keyValue(line, key::KavrenSocket));
@@ -310,8 +355,7 @@ void SectionPass::readFolderBlock(std::string_view name, std::size_t headerLine)
       used();
       PagesLine pages = parsePagesLine(line);
       if (!checkPages(pages.PageText)) {
-        warn(m_lineNo, "page entry " + quoted(pages.PageText) +
-                           " is skipped: it is neither a page number nor a range such as 100..199");
+        if (m_findings) m_findings->add(aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
         return;
       }
       static const std::string rangeLabel = text(RangeLabel) + " ";
@@ -323,12 +367,12 @@ void SectionPass::readFolderBlock(std::string_view name, std::size_t headerLine)
     }
   });
   if (item.WorkingDir.empty() || entries.empty()) {
-    warn(headerLine, "watched folder " + itemLabel(item.Name) + " is dropped: " +
-                         (item.WorkingDir.empty() ? "it has no WORKING DIR=" : "it has no accepted PAGES= entry"));
+    add(itemDropped(ItemKind::WatchedFolder, item.Name, headerLine,
+                    item.WorkingDir.empty() ? DropReason::NoWorkingDir : DropReason::NoAcceptedPages));
     m_model.Folders.pop_back();
     return;
   }
-  nameIfUnnamed(item.Name, m_model.Folders.size(), "watched folder", headerLine);
+  nameIfUnnamed(item.Name, m_model.Folders.size(), ItemKind::WatchedFolder, headerLine);
   lowerInPlace(item.WorkingDir);
   item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
@@ -349,12 +393,12 @@ void SectionPass::readImportBlock(std::string_view name, std::size_t headerLine)
     }
   });
   if (item.Source.empty() || item.Target.empty()) {
-    warn(headerLine, "import job " + itemLabel(item.Name) + " is dropped: " +
-                         (item.Source.empty() ? "it has no SOURCE=" : "it has no TARGET="));
+    add(itemDropped(ItemKind::ImportJob, item.Name, headerLine,
+                    item.Source.empty() ? DropReason::NoSource : DropReason::NoTarget));
     m_model.ImportJobs.pop_back();
     return;
   }
-  nameIfUnnamed(item.Name, m_model.ImportJobs.size(), "import job", headerLine);
+  nameIfUnnamed(item.Name, m_model.ImportJobs.size(), ItemKind::ImportJob, headerLine);
   lowerInPlace(item.Source);
   lowerInPlace(item.Target);
   lowerInPlace(item.Mask);
@@ -377,7 +421,13 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
     job = blank == std::string_view::npos ? std::string_view{} : job.substr(blank + 1);
     return token;
   };
-  auto drop = [&](const std::string& why) { warn(m_lineNo, "timer job " + itemLabel(name) + " is dropped: " + why); };
+  auto drop = [&](DropReason why, std::string_view value = {}, int field = 0) {
+    if (!m_findings) return;
+    Finding f = itemDropped(ItemKind::TimerJob, name, m_lineNo, why);
+    f.Value = std::string(value);
+    f.Field = field;
+    m_findings->add(std::move(f));
+  };
 
   // The schedule is the job's first five tokens as they stand, with the blanks between them.
   const char* const scheduleBegin = job.data();
@@ -385,7 +435,7 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   for (int i = 0; i < ScheduleFieldCount; ++i) {
     const std::string_view field = nextToken();
     if (!isValidScheduleField(field)) {
-      drop(std::string("its ") + FieldNames[i] + " field " + quoted(field) + " is not a valid schedule expression");
+      drop(DropReason::BadScheduleField, field, i);
       return;
     }
     scheduleEnd = field.data() + field.size();
@@ -394,22 +444,22 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   const std::string_view actionToken = nextToken();
   const auto action = actionToken.empty() ? std::nullopt : actionFromCode(actionToken.front());
   if (!action) {
-    drop("its action " + quoted(actionToken) + " is not C, D or M");
+    drop(DropReason::BadAction, actionToken);
     return;
   }
   const std::string_view source = nextToken();
   const std::string_view target = nextToken();
   if (source.empty()) {
-    drop("it has no source");
+    drop(DropReason::NoSource);
     return;
   }
   if (target.empty() && *action != TTimerAction::Delete) {
-    drop("it has no target, which only a delete job may omit");
+    drop(DropReason::NoTarget);
     return;
   }
   TTimerCfgItem& item = appendItem(m_model.TimerJobs);
   item.Name = std::string(name);
-  nameIfUnnamed(item.Name, m_model.TimerJobs.size(), "timer job", m_lineNo);
+  nameIfUnnamed(item.Name, m_model.TimerJobs.size(), ItemKind::TimerJob, m_lineNo);
   item.Schedule = std::string(schedule);  // a copy has just its size; assigning reserves more
   item.Action = *action;
   item.Source = asciiLower(source);
@@ -421,27 +471,37 @@ void SectionPass::readMftpBlock(std::string_view name, std::size_t headerLine) {
   item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
   item.Page = -1;
   item.Interval = -1;
-  std::string unreadable;
+  bool unreadable = false;
+  std::string_view unreadableKey;
+  std::string unreadableValue;
   readBlock([&](std::string_view line) {
     const bool isInterval = startsWith(line, key::Interval);
     if (!isInterval && !startsWith(line, key::Page)) return;
     used();
     const std::string_view keyText = isInterval ? key::Interval : key::Page;
     const std::string_view value = keyValue(line, keyText);
-    if (auto number = StrToInt(value))
+    if (auto number = StrToInt(value)) {
       (isInterval ? item.Interval : item.Page) = *number;
-    else if (unreadable.empty())
-      unreadable = std::string(keyText) + " value " + quoted(value) + " is not an integer";
+    } else if (!unreadable) {
+      unreadable = true;
+      unreadableKey = keyText;
+      if (m_findings) unreadableValue = std::string(value);
+    }
   });
-  if (!unreadable.empty() || item.Page == -1 || item.Interval == -1) {
-    warn(headerLine, "MFTP job " + itemLabel(item.Name) + " is dropped: " +
-                         (!unreadable.empty() ? unreadable
-                          : item.Page == -1   ? std::string("it has no PAGE= (or it is -1)")
-                                              : std::string("it has no INTERVAL= (or it is -1)")));
+  if (unreadable || item.Page == -1 || item.Interval == -1) {
+    if (m_findings) {
+      Finding f = itemDropped(ItemKind::MftpJob, item.Name, headerLine,
+                              unreadable        ? DropReason::NotAnInteger
+                              : item.Page == -1 ? DropReason::NoPage
+                                                : DropReason::NoInterval);
+      f.Key = unreadableKey;
+      f.Value = std::move(unreadableValue);
+      m_findings->add(std::move(f));
+    }
     m_model.MftpJobs.pop_back();
     return;
   }
-  nameIfUnnamed(item.Name, m_model.MftpJobs.size(), "MFTP job", headerLine);
+  nameIfUnnamed(item.Name, m_model.MftpJobs.size(), ItemKind::MftpJob, headerLine);
 }
 
 }  // namespace
@@ -567,6 +627,28 @@ void Survey::finish(std::FILE* file, std::span<char> storage) {
   Unseen = findUnseenMarkers(content);
 }
 
+// What the last pass adds to the findings once every byte has been read: the markers the reader cannot
+// see, and every line that no pass made use of. The lines are read once more from the open file, under the
+// same lock, so that they are the bytes the passes and the fingerprint read.
+void noteUnseenAndIgnored(std::FILE* file, std::span<char> storage, const std::vector<UnseenMarker>& unseen,
+                          ReadFindings& findings, SystemError& error) {
+  for (const UnseenMarker& marker : unseen) {
+    Finding f;
+    f.Kind = FindingKind::UnseenMarker;
+    f.Line = marker.Line;
+    f.Value = marker.Marker;
+    f.Cause = marker.Cause;
+    findings.add(std::move(f));
+  }
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    error = lastSystemError();
+    return;
+  }
+  LineCursor cursor(file, true, LineCursor::DefaultBlockSize, storage);
+  noteIgnoredLines(cursor, findings);
+  if (cursor.readFailed()) error = errnoError(cursor.readErrorCode() ? cursor.readErrorCode() : EIO);
+}
+
 enum class Pass { Done, FileChanged };
 
 constexpr std::uint32_t OwnerWriteBit = 0200;
@@ -642,7 +724,11 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
     readSectionObserved(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError,
                         std::move(observer), storage, &spans);
-    if (readError.Code == 0 && last) survey.finish(handle.get(), storage);
+    if (readError.Code == 0 && last) {
+      survey.finish(handle.get(), storage);
+      if (findings && survey.Error.Code == 0)
+        noteUnseenAndIgnored(handle.get(), storage, survey.Unseen, *findings, survey.Error);
+    }
     handle.reset();
     UnlockConfig(file);
     if (readError.Code != 0 || survey.Error.Code != 0) {
@@ -666,8 +752,6 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   if (!survey.Unseen.empty()) {
     result.Status = LoadStatus::UnseenData;
     result.Unseen = std::move(survey.Unseen);
-    if (findings)
-      for (const UnseenMarker& unseen : result.Unseen) findings->warn(unseen.Line, describeUnseenMarker(unseen));
   } else {
     result.Status = LoadStatus::Loaded;
   }
@@ -700,16 +784,13 @@ LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* f
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
   LineCursor cursor(content);
-  std::string line;
-  while (!cursor.atEnd()) {
-    normalizeLine(cursor.next(), line);
-    const std::size_t number = cursor.lineNumber();
-    if (line.empty() || findings.used(number)) continue;
-    if (isStartMarker(line))
-      findings.note(number, "a second " + line + " section is never read; its lines are ignored");
-    else
-      findings.note(number, "line " + quoted(line) + " is ignored");
-  }
+  noteIgnoredLines(cursor, findings);
+}
+
+std::string lineAsItStands(std::string_view raw) {
+  // A line may be megabytes long; a quote of it never needs that much.
+  constexpr std::size_t QuoteLimit = 1000;
+  return std::string(trimBlanks(raw.substr(0, raw.find(';'))).substr(0, QuoteLimit));
 }
 
 }  // namespace orv

@@ -13,8 +13,6 @@
 
 namespace orv {
 
-enum class Section { Sync, Import, Timer, Mftp };
-
 // How a load ended. Only Loaded and NoFile let the editor save; every other outcome is view-only, because
 // a save would write a model that misses something the file holds.
 enum class LoadStatus {
@@ -42,7 +40,7 @@ struct LoadResult {
 // Reads orv.cfg at `path` into `model`, one pass per section (synchronizer, import, timer, MFTP), each
 // under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the section read and the lock
 // released. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
-// noticed, including a warning for every unseen marker.
+// noticed, including every unseen marker and, when every pass ran, every line that no pass made use of.
 LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
 
 // One section pass over the bytes of a file. Returns false when the section's start marker is missing
@@ -59,8 +57,11 @@ bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFinding
 // All four section passes over the same bytes, in the editor's order, without the file and its lock.
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
 
-// Adds a note for every line that no section pass made use of and that is not empty once normalised.
+// Adds a finding for every line that no section pass made use of and that is not empty once normalised.
 void noteIgnoredLines(std::string_view content, ReadFindings& findings);
+
+// The line as a finding quotes it: without its comment and the codes 0 to 32 around it, case as it stands.
+std::string lineAsItStands(std::string_view raw);
 
 // The whole file as the reader sees it: cut at the first 0x1A byte. nullopt-like false when unreadable.
 bool readConfigBytes(const std::string& path, std::string& content);

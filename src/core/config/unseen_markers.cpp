@@ -77,14 +77,4 @@ std::vector<UnseenMarker> findUnseenMarkers(std::string_view content) {
   return result;
 }
 
-std::string describeUnseenMarker(const UnseenMarker& unseen) {
-  std::string text = "the section marker " + unseen.Marker + " is not read: ";
-  if (unseen.Cause == UnseenCause::LfLineEnd)
-    text += "LF alone sets it apart from the lines around it, and the reader ends lines only at CR (CR LF)";
-  else
-    text += "it stands after a byte 0x1A, which ends the file for the reader";
-  text += "; a save would drop what the file holds there, so the editor opens it view-only";
-  return text;
-}
-
 }  // namespace orv

@@ -34,7 +34,4 @@ std::vector<UnseenMarker> findUnseenMarkers(std::string_view content);
 // can hide a marker. `previous` is the byte before `block` (0 at the start of the file).
 bool mayHideMarkers(std::string_view block, char previous);
 
-// "the section marker [TIMER_START] is not read: ..." for `orvcfg-cli check`.
-std::string describeUnseenMarker(const UnseenMarker& unseen);
-
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include "app/status_pages.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
+#include "app/unread_notice.h"
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
 #include "config/config_path.h"
@@ -124,11 +125,18 @@ void TOrvCfgMainForm::buildWindow() {
 void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments) {
   m_configPath = InitConfigPath(executableDir, arguments);
   TCfgModel loaded;
-  const LoadResult load = LoadConfig(m_configPath, loaded);
+  ReadFindings findings;
+  const LoadResult load = LoadConfig(m_configPath, loaded, &findings);
   // Only a file read whole (or none at all) may be saved: anything else would write over what the editor
   // did not read.
   m_editable = load.editable();
   m_viewOnlyNotice = viewOnlyNotice(m_configPath, load);
+  // A file read whole may still hold what the reader dropped, replaced or passed over; a save would remove
+  // it, so the user decides first.
+  if (m_editable) {
+    findings.sortByLine();
+    m_unreadQuestion = unreadDataQuestion(m_configPath, findings.lostOnSave());
+  }
   m_loaded = load.Fingerprint;
   m_mftpJobs->resetItems(std::move(loaded.MftpJobs));
   m_importJobs->resetItems(std::move(loaded.ImportJobs));
@@ -172,11 +180,7 @@ void TOrvCfgMainForm::FormActivate() {
   PageControl1->setCurrentWidget(SyncPage);
   Button2->setEnabled(m_editable);
   SyncPage->CheckBox1Click();
-  if (!m_editable) {
-    SyncPage->GroupBox1->setEnabled(false);
-    SyncPage->GroupBox2->setEnabled(false);
-    SyncPage->GroupBox3->setEnabled(false);
-  }
+  if (!m_editable) showViewOnly();
   // Nothing of the rest is in view at first: it waits until the window has been painted (paintEvent).
   if (m_painted || !isVisible()) finishActivation();
 }
@@ -193,13 +197,31 @@ void TOrvCfgMainForm::finishActivation() {
   if (m_activationDone) return;
   // The notice comes over the painted window, from the event loop, as a posted message would; the status
   // views let the event loop run before each file, so it is answered before they are read.
-  if (!m_editable) QMetaObject::invokeMethod(this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
+  if (!m_editable)
+    QMetaObject::invokeMethod(this, [this] { showViewOnlyNotice(); }, Qt::QueuedConnection);
+  else if (!m_unreadQuestion.isEmpty())
+    QMetaObject::invokeMethod(this, [this] { askToEditUnreadData(); }, Qt::QueuedConnection);
   fitHiddenLists();
   loadStatusViews();
   m_activationDone = true;
 }
 
 void TOrvCfgMainForm::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }
+
+// "Ne" leaves the editor as a view-only load does: nothing can be saved, and the file and its attributes
+// are not touched again, not even when the window is destroyed.
+void TOrvCfgMainForm::askToEditUnreadData() {
+  if (m_prompts->warnAndAsk(this, m_unreadQuestion)) return;
+  m_editable = false;
+  showViewOnly();
+}
+
+void TOrvCfgMainForm::showViewOnly() {
+  Button2->setEnabled(false);
+  SyncPage->GroupBox1->setEnabled(false);
+  SyncPage->GroupBox2->setEnabled(false);
+  SyncPage->GroupBox3->setEnabled(false);
+}
 
 void TOrvCfgMainForm::loadStatusViews() {
   for (std::size_t i = 0; i < StatusViews.size(); ++i) {

@@ -72,6 +72,8 @@ private:
   void buildWindow();
   void Button2Click(CloseIntent intent);
   void showViewOnlyNotice();
+  void askToEditUnreadData();
+  void showViewOnly();
   void loadStatusViews();
   bool save();
   void finishActivation();
@@ -85,6 +87,9 @@ private:
   bool m_editable = false;
   // Why the editor is view-only, as the notice says it once the window is shown.
   QString m_viewOnlyNotice;
+  // What a save would not write back of the file that was read, as the question before editing it says
+  // it once the window is shown; empty when nothing.
+  QString m_unreadQuestion;
   // What the load found at the path (and, after a save that the window survives, what the save left), so
   // that "Použít" notices a file that another program changed meanwhile.
   FileFingerprint m_loaded;

@@ -20,9 +20,11 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, co
 
 // A question under "Pozor" with No as the default button; true only for Yes.
 bool askYes(QWidget* parent, const QString& message, QMessageBox::StandardButtons buttons,
-            QMessageBox::StandardButton escape) {
-  QMessageBox box(QMessageBox::Question, qtext(CaptionText), message, buttons, parent);
+            QMessageBox::StandardButton escape, QMessageBox::Icon icon = QMessageBox::Question,
+            Qt::TextFormat format = Qt::AutoText) {
+  QMessageBox box(icon, qtext(CaptionText), message, buttons, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
+  box.setTextFormat(format);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(escape);
   return box.exec() == QMessageBox::Yes;
@@ -35,6 +37,11 @@ bool UiPrompts::confirm(QWidget* parent, const QString& message) {
 
 bool UiPrompts::ask(QWidget* parent, const QString& message) {
   return askYes(parent, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+}
+
+bool UiPrompts::warnAndAsk(QWidget* parent, const QString& message) {
+  return askYes(parent, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning,
+                Qt::PlainText);
 }
 
 void UiPrompts::error(QWidget* parent, const QString& message) {

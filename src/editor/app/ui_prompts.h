@@ -16,6 +16,9 @@ public:
   // A question with no way around it: caption "Pozor", question icon, Yes/No with No as default (Esc says
   // No); true only for Yes.
   virtual bool ask(QWidget* parent, const QString& message);
+  // A warning that asks: caption "Pozor", warning icon, Yes/No with No as default (Esc says No); true only
+  // for Yes. The message is shown as plain text, since it may quote the file.
+  virtual bool warnAndAsk(QWidget* parent, const QString& message);
   // An error: caption "ORV konfigurace", error icon, OK.
   virtual void error(QWidget* parent, const QString& message);
   // A warning: caption "Pozor", warning icon, OK.

@@ -299,12 +299,7 @@ TEST(LoadConfigFingerprint, DescribesTheFileThatWasRead) {
 // ---------------------------------------------------------------------------------------------------------
 // Sections in any order and shape
 
-std::string findingsText(const ReadFindings& findings) {
-  std::string text;
-  for (const Finding& f : findings.all())
-    text += std::to_string(f.Line) + (f.Severity == Finding::Kind::Warning ? " W " : " N ") + f.Text + "\n";
-  return text;
-}
+std::string findingsText(const ReadFindings& findings) { return test::describe(findings); }
 
 // A later pass does not read again the sections that earlier passes read: it looks for its start marker
 // only around them. Whatever the order of the sections, wherever a start marker stands (in another section,
@@ -357,9 +352,9 @@ TEST(LoadConfigSections, ReadFromTheFileWhatThePassesOverItsBytesRead) {
     TCfgModel expected;
     ReadFindings expectedFindings;
     readConfigContent(c.bytes, expected, &expectedFindings);
-    // A load from the file also names the markers that a 0x1A hides.
-    for (const UnseenMarker& unseen : findUnseenMarkers(c.bytes))
-      expectedFindings.warn(unseen.Line, describeUnseenMarker(unseen));
+    // A load from the file also names the markers that a 0x1A hides, and the lines that no pass used.
+    for (const UnseenMarker& unseen : findUnseenMarkers(c.bytes)) expectedFindings.add(test::unseenFinding(unseen));
+    noteIgnoredLines(c.bytes, expectedFindings);
     for (const bool withFindings : {true, false}) {
       TCfgModel model;
       ReadFindings findings;

@@ -16,6 +16,7 @@
 
 #include "config/findings.h"
 #include "config/model.h"
+#include "config/value_text.h"
 #include "test_support.h"
 
 namespace orv {
@@ -160,8 +161,7 @@ Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_
     }
   }
   // What a load adds when sections hide where the reader cannot see them.
-  for (const UnseenMarker& unseen : findUnseenMarkers(bytes))
-    r.Findings.warn(unseen.Line, describeUnseenMarker(unseen));
+  for (const UnseenMarker& unseen : findUnseenMarkers(bytes)) r.Findings.add(test::unseenFinding(unseen));
   noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
   return r;
@@ -176,8 +176,8 @@ Loaded load(const std::string& bytes, TCfgModel start = {}) {
   test::writeBytes(path, bytes);
   Loaded r;
   r.Model = start;
+  // The load adds the lines that no pass used itself.
   r.Editable = LoadConfig(path, r.Model, &r.Findings).editable();
-  noteIgnoredLines(bytes, r.Findings);
   r.Findings.sortByLine();
   for (std::size_t blockSize : {0, 1, 3, 7}) {
     const Loaded other = readInPasses(bytes, start, blockSize);
@@ -190,32 +190,27 @@ Loaded load(const std::string& bytes, TCfgModel start = {}) {
 std::vector<std::size_t> warningLines(const ReadFindings& findings) {
   std::vector<std::size_t> lines;
   for (const auto& f : findings.all())
-    if (f.Severity == Finding::Kind::Warning) lines.push_back(f.Line);
+    if (isWarning(f.Kind)) lines.push_back(f.Line);
   std::sort(lines.begin(), lines.end());
   return lines;
 }
 
 bool hasNoteAt(const ReadFindings& findings, std::size_t line) {
   return std::any_of(findings.all().begin(), findings.all().end(),
-                     [&](const Finding& f) { return f.Line == line && f.Severity == Finding::Kind::Note; });
+                     [&](const Finding& f) { return f.Line == line && !isWarning(f.Kind); });
 }
 
 bool anyFindingAt(const ReadFindings& findings, std::size_t line) {
   return std::any_of(findings.all().begin(), findings.all().end(), [&](const Finding& f) { return f.Line == line; });
 }
 
-bool anyNoteMentions(const ReadFindings& findings, std::string_view text) {
+bool notesMissing(const ReadFindings& findings, Section section) {
   return std::any_of(findings.all().begin(), findings.all().end(), [&](const Finding& f) {
-    return f.Severity == Finding::Kind::Note && f.Text.find(text) != std::string::npos;
+    return f.Kind == FindingKind::SectionMissing && f.In == section && f.Line == 1;
   });
 }
 
-std::string showFindings(const ReadFindings& findings) {
-  std::string s;
-  for (const auto& f : findings.all())
-    s += std::to_string(f.Line) + (f.Severity == Finding::Kind::Warning ? " warning: " : " note: ") + f.Text + "\n";
-  return s;
-}
+std::string showFindings(const ReadFindings& findings) { return test::describe(findings); }
 
 bool ownerWritable(const std::string& path) { return !test::isReadOnly(path); }
 
@@ -822,7 +817,10 @@ TEST(ReaderSections, FileThatBreaksOffInASectionIsNotReadAtAll) {
   TCfgModel start;
   start.Folders = {folder("kept", "c:\\k", {entry("Stránka: 1", "")})};
   ReadFindings before;
-  before.note(1, "noticed before");
+  Finding earlier;
+  earlier.Line = 1;
+  earlier.Value = "noticed before";
+  before.add(earlier);
   const std::size_t breakAt = bytes.find("[FOLDER]@b");  // after the first folder, before the warning
   for (std::size_t block : {1, 64, 32 * 1024}) {
     BreakingSource source{bytes, breakAt};
@@ -1373,9 +1371,9 @@ TEST(ReaderFindings, LineNumbersFollowTheReadersLineEnds) {
 TEST(ReaderFindings, NotesForMissingSectionsAndExtraPairs) {
   const Loaded r = load(cfg({"[TIMER_START]", "[TIMER]", "0 2 * * * C a b", "[END]", "[TIMER_END]"}));
   EXPECT_EQ(r.Findings.warningCount(), 0u) << showFindings(r.Findings);
-  for (auto marker : {"[SYNC_START]", "[IMPORT_START]", "[MFTP_START]"})
-    EXPECT_TRUE(anyNoteMentions(r.Findings, marker)) << marker << "\n" << showFindings(r.Findings);
-  EXPECT_FALSE(anyNoteMentions(r.Findings, "[TIMER_START]")) << showFindings(r.Findings);
+  for (Section section : {Section::Sync, Section::Import, Section::Mftp})
+    EXPECT_TRUE(notesMissing(r.Findings, section)) << static_cast<int>(section) << "\n" << showFindings(r.Findings);
+  EXPECT_FALSE(notesMissing(r.Findings, Section::Timer)) << showFindings(r.Findings);
 
   const Loaded extra = load(cfg({"[SYNC_START]", "[MAIN]", "KAVREN NET=0A0B0C0D0E", "KAVREN CARD=00C0DF1A2B3C4D5E6F",
                                  "KAVREN NET=0A0B0C0D0", "[END]", "[SYNC_END]"}));
@@ -1422,14 +1420,71 @@ TEST(ReaderFindings, IgnoredLinesAreNotedOnce) {
   TCfgModel model;
   ReadFindings findings;
   LoadConfig(path, model, &findings);
-  noteIgnoredLines(bytes, findings);
   std::vector<std::size_t> noted;
   for (const auto& f : findings.all())
-    if (f.Severity == Finding::Kind::Note && f.Line > 1) noted.push_back(f.Line);
+    if (!isWarning(f.Kind) && f.Line > 1) noted.push_back(f.Line);
   std::sort(noted.begin(), noted.end());
   EXPECT_EQ(noted, (std::vector<std::size_t>{4, 7, 11, 16, 19})) << showFindings(findings);
   EXPECT_TRUE(hasNoteAt(findings, 1)) << showFindings(findings);
   EXPECT_EQ(findings.warningCount(), 0u) << showFindings(findings);
+  // A second copy of a section is named as such; every line is quoted as it stands in the file.
+  for (const Finding& f : findings.all()) {
+    if (f.Line == 11) {
+      EXPECT_EQ(f.Kind, FindingKind::SecondSection);
+      EXPECT_EQ(f.Value, "[SYNC_START]");
+    } else if (f.Line == 1 && f.Kind != FindingKind::SectionMissing) {
+      EXPECT_EQ(f.Kind, FindingKind::LineIgnored);
+      EXPECT_EQ(f.Value, "BEFORE");
+      EXPECT_EQ(f.LineText, "before");
+    }
+  }
+}
+
+// What the findings quote of a line: the line as it stands, without its comment and the blanks around it,
+// at most a thousand characters of it; what they read, as the reader read it.
+TEST(ReaderFindings, QuoteTheLineAsItStands) {
+  const std::string longLine = "x" + std::string(5000, 'y');
+  const Loaded r = load(cfg({"[SYNC_START]", "[MAIN]", "\ttimer= abc  ; typed by hand", "kavren net=0a0b0c0d0e",
+                             "[END]", "[FOLDER] @Zpravy", "working dir=c:\\a", "Pages=1..5 mask=*.pg", "owner=jan",
+                             "[END]", "[SYNC_END]", longLine}));
+  const auto at = [&](std::size_t line) -> const Finding* {
+    for (const Finding& f : r.Findings.all())
+      if (f.Line == line) return &f;
+    return nullptr;
+  };
+  const struct {
+    std::size_t Line;
+    FindingKind Kind;
+    std::string Value;
+    std::string LineText;
+  } cases[] = {
+      {3, FindingKind::NotAnInteger, "ABC", "timer= abc"},
+      {4, FindingKind::HexPairsBeyondField, "0A0B0C0D0E", "kavren net=0a0b0c0d0e"},
+      {8, FindingKind::PageEntrySkipped, "1..5", "Pages=1..5 mask=*.pg"},
+      {9, FindingKind::LineIgnored, "OWNER=JAN", "owner=jan"},
+      {12, FindingKind::LineIgnored, asciiUpper(longLine), longLine.substr(0, 1000)},
+  };
+  for (const auto& c : cases) {
+    const Finding* f = at(c.Line);
+    ASSERT_NE(f, nullptr) << c.Line << "\n" << showFindings(r.Findings);
+    EXPECT_EQ(f->Kind, c.Kind) << c.Line;
+    EXPECT_EQ(f->Value, c.Value) << c.Line;
+    EXPECT_EQ(f->LineText, c.LineText) << c.Line;
+    EXPECT_TRUE(isLostOnSave(f->Kind)) << c.Line;
+  }
+  EXPECT_EQ(at(3)->Replacement, 30000);
+  EXPECT_EQ(at(4)->Count, 1u);
+}
+
+// What a save would not write back, and what it would: automatic names and missing sections lose nothing.
+TEST(ReaderFindings, SayWhichAreLostOnSave) {
+  const Loaded r = load(cfg({"; a comment", "[IMPORT_START]", "[FOLDER]", "SOURCE=a", "TARGET=b", "[END]",
+                             "[FOLDER] @Ztracena", "SOURCE=a", "[END]", "[IMPORT_END]"}));
+  std::vector<std::string> lost;
+  for (const Finding& f : r.Findings.lostOnSave()) lost.push_back(test::describe(f));
+  EXPECT_EQ(lost, std::vector<std::string>{"7 ItemDropped (warning) import \"Ztracena\" NoTarget"})
+      << showFindings(r.Findings);
+  EXPECT_EQ(r.Findings.all().size(), 5u) << "three missing sections, one automatic name\n" << showFindings(r.Findings);
 }
 
 }  // namespace

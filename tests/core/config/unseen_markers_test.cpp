@@ -65,16 +65,5 @@ TEST(UnseenMarkers, OnlyLoneLfOrAByteOneACanHideMarkers) {
   EXPECT_TRUE(mayHideMarkers("\nabc", 'x'));
 }
 
-TEST(UnseenMarkers, DescriptionSaysWhichAndWhy) {
-  const auto markers = findUnseenMarkers("[SYNC_START]\n[SYNC_END]\n");
-  ASSERT_EQ(markers.size(), 2u);
-  const std::string text = describeUnseenMarker(markers[0]);
-  EXPECT_NE(text.find("[SYNC_START]"), std::string::npos) << text;
-  EXPECT_NE(text.find("LF"), std::string::npos) << text;
-  const auto after = findUnseenMarkers("\x1A[TIMER_START]\r\n");
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_NE(describeUnseenMarker(after[0]).find("0x1A"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace orv

@@ -36,15 +36,7 @@ std::string save(const orv::TCfgModel& model, bool& valid) {
   return orv::formatConfig(model, fields, fixed);
 }
 
-bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) {
-  if (a.all().size() != b.all().size()) return false;
-  for (std::size_t i = 0; i < a.all().size(); ++i) {
-    const orv::Finding& x = a.all()[i];
-    const orv::Finding& y = b.all()[i];
-    if (x.Line != y.Line || x.Severity != y.Severity || x.Text != y.Text) return false;
-  }
-  return true;
-}
+bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) { return a.all() == b.all(); }
 
 // The four section passes reading the bytes as a file, each from its start, in small blocks.
 void readInBlocks(const std::uint8_t* data, std::size_t size, std::size_t block, orv::TCfgModel& model,

@@ -1,6 +1,7 @@
 // The main window and the file it edits, when the file is not an ordinary, quiet one: files it may only show
-// (locked, unreadable, not a file, holding what the reader cannot see, another user's link), a file that
-// another program changed after it was loaded, and a save that fails. Every case uses a real file (or FIFO,
+// (locked, unreadable, not a file, holding what the reader cannot see, another user's link), a file edited
+// by hand that holds what a save would remove, a file that another program changed after it was loaded, and
+// a save that fails. Every case uses a real file (or FIFO,
 // folder, link) in a temporary folder, and every message box is answered as the user would.
 
 #include <sys/stat.h>
@@ -124,6 +125,10 @@ private slots:
   void initTestCase();
   void viewOnlyNotices_data();
   void viewOnlyNotices();
+  void unreadDataAsksFirst_data();
+  void unreadDataAsksFirst();
+  void nothingLostAsksNothing_data();
+  void nothingLostAsksNothing();
   void lostUpdate_data();
   void lostUpdate();
   void unchangedFileSavesWithoutQuestion();
@@ -152,6 +157,21 @@ void MainFormFilesTest::viewOnlyNotices_data() {
     ws.setReadOnly("orv.cfg", true);
     return QString();
   }) << LockedNotice;
+  // A file that also holds what the reader passes over: the view-only notice alone, no question about it.
+  QTest::newRow("locked, edited by hand") << Setup([](const Workspace& ws) {
+    ws.copyData("gui_hand_edited.cfg");
+    ws.setReadOnly("orv.cfg", true);
+    return QString();
+  }) << LockedNotice;
+  QTest::newRow("LF line ends, edited by hand")
+      << Setup([](const Workspace& ws) {
+           ws.write("orv.cfg", test::withLfLineEnds(test::readBytes(test::dataFile("gui_hand_edited.cfg"))));
+           return QString();
+         })
+      << QStringLiteral(
+             "Soubor obsahuje data, která editor nedokáže přečíst: řádky ukončené jen znakem LF místo CR "
+             "LF (sekce [SYNC_START], [SYNC_END], [TIMER_START], [TIMER_END], [IMPORT_START], [IMPORT_END], "
+             "[MFTP_START], [MFTP_END]). Konfiguraci lze jen prohlížet, uložení by tato data smazalo.");
   QTest::newRow("FIFO")
       << Setup([](const Workspace& ws) {
            return ::mkfifo(ws.file("orv.cfg").c_str(), 0644) == 0 ? QString() : QStringLiteral("no FIFO here");
@@ -265,6 +285,127 @@ void MainFormFilesTest::viewOnlyNotices() {
   // Nothing about the file changed, its lock and permissions included.
   QCOMPARE(modeOf(ws.file("orv.cfg")), modeBefore);
   if (!bytesBefore.empty()) QCOMPARE(ws.read("orv.cfg"), bytesBefore);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A file edited by hand: what a save would remove
+
+void MainFormFilesTest::unreadDataAsksFirst_data() {
+  QTest::addColumn<QMessageBox::StandardButton>("answer");
+  QTest::addColumn<bool>("otherReader");  // another editor reads the file (holds the lock) as this one ends
+  QTest::newRow("No") << QMessageBox::No << false;
+  QTest::newRow("Esc, another editor reading at the end") << QMessageBox::Escape << true;
+  QTest::newRow("Yes") << QMessageBox::Yes << false;
+}
+
+// A colleague's hand edit left an import job without its target, a key the editor does not know, a typo in
+// another key and a number that is none. The box names each with its line before anything can be saved.
+// "Ne" (the default, also Esc) leaves the file as it is, to the byte and the permission bit, whatever
+// happens until the editor ends; "Ano" lets "Použít" write the canonical file, without them.
+void MainFormFilesTest::unreadDataAsksFirst() {
+  QFETCH(QMessageBox::StandardButton, answer);
+  QFETCH(bool, otherReader);
+  Workspace ws;
+  ws.copyData("gui_hand_edited.cfg");
+  ::chmod(ws.file("orv.cfg").c_str(), 0640);
+  const std::string original = ws.read("orv.cfg");
+  const QByteArray canonical = expectedSave(ws, original);
+  const unsigned modeBefore = modeOf(ws.file("orv.cfg"));
+
+  BoxAnswerer boxes(answer);
+  auto form = makeForm(ws.executableDir());
+  boxes.setProbe([&] {
+    return QStringLiteral("visible=%1 apply=%2")
+        .arg(form->isVisible())
+        .arg(child<QPushButton>(*form, "Button2")->isEnabled());
+  });
+  QVERIFY(form->editable());   // read whole: no view-only notice
+  QCOMPARE(boxes.count(), 0);  // nothing from the constructor
+  QVERIFY(showAndActivate(*form));
+  QVERIFY(boxes.waitForCount(1));
+  const SeenBox seen = boxes.seen().first();
+  QCOMPARE(seen.Text, QStringLiteral("Soubor %1 obsahuje údaje, které editor nepřečetl. Uložením se ze souboru "
+                                     "odstraní:\n"
+                                     "řádek 7: „OWNER=jan“ (editor tento řádek nezná)\n"
+                                     "řádek 14: hodnota „TIMER=3O000“ (není celé číslo, uloží se 30000)\n"
+                                     "řádek 37: úloha importu „Ztracená“ (nemá TARGET=)\n"
+                                     "řádek 39: „TRAGET=/srv/orvane/zpravy“ (editor tento řádek nezná)\n"
+                                     "\n"
+                                     "Chcete soubor přesto upravovat?")
+                          .arg(path(ws, "orv.cfg")));
+  QCOMPARE(seen.Title, CaptionWarning);
+  QCOMPARE(seen.Icon, QMessageBox::Warning);
+  QCOMPARE(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+  QCOMPARE(seen.DefaultButton, QMessageBox::No);
+  QCOMPARE(seen.Note, QStringLiteral("visible=1 apply=1"));  // posted: the window was on the screen first
+
+  // The window shows what was read: one import job, the scan interval replaced.
+  QCOMPARE(child<QTreeView>(*form, "ImportItemsView")->model()->rowCount(), 1);
+  auto* apply = child<QPushButton>(*form, "Button2");
+  if (answer == QMessageBox::Yes) {
+    QVERIFY(form->editable());
+    QVERIFY(apply->isEnabled());
+    // The network group follows "Síťová nastavení", as in any editable window.
+    for (const char* group : {"GroupBox2", "GroupBox3"}) QVERIFY2(child<QGroupBox>(*form, group)->isEnabled(), group);
+    pressApply(*form);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(withoutTime(ws.read("orv.cfg")), canonical);
+    form.reset();
+    QCOMPARE(modeOf(ws.file("orv.cfg")), modeBefore);
+    QCOMPARE(leftovers(ws), QStringList());
+    return;
+  }
+
+  QVERIFY(!form->editable());
+  QVERIFY(!apply->isEnabled());
+  for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3"})
+    QVERIFY2(!child<QGroupBox>(*form, group)->isEnabled(), group);
+  QTest::mouseClick(apply, Qt::LeftButton);  // disabled: nothing happens
+  QVERIFY(form->isVisible());
+  if (otherReader) ws.setReadOnly("orv.cfg", true);
+  QVERIFY(form->close());  // the title bar's close button: nothing is saved
+  form.reset();
+  QCOMPARE(boxes.count(), 1);
+  // An editor that may not save leaves the lock of another one alone when it ends.
+  if (otherReader) {
+    QVERIFY(ws.isReadOnly("orv.cfg"));
+    ws.setReadOnly("orv.cfg", false);
+  }
+  QCOMPARE(modeOf(ws.file("orv.cfg")), modeBefore);
+  QCOMPARE(ws.read("orv.cfg"), original);
+  QCOMPARE(leftovers(ws), QStringList());
+}
+
+void MainFormFilesTest::nothingLostAsksNothing_data() {
+  QTest::addColumn<QString>("file");  // a file's bytes, or "" for the sample
+  QTest::newRow("the sample") << QString();
+  // Comments, blank lines, unnamed items (automatic names) and missing sections come back in the editor's
+  // own layout, with nothing lost.
+  QTest::newRow("comments, automatic names, missing sections") << QString::fromStdString(crlf(
+      {"; set up by hand", "", "[TIMER_START]   ; nightly jobs", "[TIMER]", "0 2 * * * C /in /out", "  ; the archive",
+       "[END]", "[TIMER_END]", "[MFTP_START]", "[PAGE]", "PAGE=888", "INTERVAL=60", "[END]", "[MFTP_END]"}));
+}
+
+void MainFormFilesTest::nothingLostAsksNothing() {
+  QFETCH(QString, file);
+  Workspace ws;
+  if (file.isEmpty())
+    ws.write("orv.cfg", test::readBytes(std::string(ORV_EXAMPLES_DIR) + "/orv.cfg"));
+  else
+    ws.write("orv.cfg", file.toStdString());
+  const QByteArray expected = expectedSave(ws, ws.read("orv.cfg"));
+
+  BoxAnswerer boxes(QMessageBox::No);
+  auto form = makeForm(ws.executableDir());
+  QVERIFY(showAndActivate(*form));
+  QTest::qWait(50);  // a box posted after the paint would be up by now
+  QCOMPARE(boxes.count(), 0);
+  QVERIFY(form->editable());
+  pressApply(*form);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(boxes.count(), 0);
+  QCOMPARE(withoutTime(ws.read("orv.cfg")), expected);
 }
 
 // ---------------------------------------------------------------------------------------------------------
