@@ -2,6 +2,8 @@
 # Installs what building and testing need on Debian 12, and only what is missing.
 #   scripts/install-deps.sh            the Linux build, the editor and its tests
 #   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
+#   scripts/install-deps.sh qt-windows what building Qt for Windows from Debian's source needs
+#                                      (scripts/build-qt-windows.sh)
 #   scripts/install-deps.sh bench      also the X server and library that the start-up benchmark needs
 #                                      (scripts/bench-startup.sh), and valgrind, which counts the loader's
 #                                      instructions (scripts/bench-load-instructions.sh)
@@ -13,6 +15,10 @@ packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-bas
 if [ "${1:-}" = windows ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
+fi
+if [ "${1:-}" = qt-windows ]; then
+  # dpkg-dev unpacks the source package; ninja-build runs Qt's build, which has a thousand steps.
+  packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev ninja-build xz-utils)
 fi
 if [ "${1:-}" = bench ]; then
   packages+=(xvfb libxcb1-dev libxcb-damage0-dev valgrind)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the core, orvcfg-cli and their tests for 64-bit Windows (MinGW-w64) and runs them under Wine
-# in a Czech locale, so that the ANSI code page is 1250 as on the service's machines; then checks that the
+# Cross-builds the core, orvcfg-cli, the editor and all their tests for 64-bit Windows (MinGW-w64, with the
+# static Qt for Windows of scripts/build-qt-windows.sh, which this builds first when the machine does not
+# have it yet: about an hour, once) and runs them under Wine in a Czech locale, so that the ANSI code page
+# is 1250 as on the service's machines; the editor's tests whose subject is the crossing of paths between
+# Qt and the core run once more in a locale whose code page lacks Czech letters. Then it checks that the
 # Windows orvcfg-cli prints and writes the same bytes as the Linux one (build/bin/orvcfg-cli, or the one
 # that ORVCFG_LINUX_CLI names: scripts/test.sh gives its sanitized build's).
 set -euo pipefail
@@ -10,6 +13,8 @@ jobs="$(nproc)"
 out=build-windows
 
 scripts/install-deps.sh windows
+scripts/build-qt-windows.sh
+qt="$(scripts/build-qt-windows.sh --prefix)"
 
 echo "== Windows: cross build (MinGW-w64) and tests under Wine"
 
@@ -48,18 +53,44 @@ if ! "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v A
   exit 1
 fi
 
+# What Qt needs in the prefix, given as Windows' own environment of every program in it: Wine passes no
+# QT_ variable of ours on. The offscreen platform on Windows reads its fonts from a folder (Debian's DejaVu,
+# which has every Czech letter, also in a fixed-pitch face); QtTest writes its log to the debugger unless
+# told to use the standard streams, since a program that Wine starts without a terminal has no console.
+for setting in 'QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\dejavu' 'QT_FORCE_STDERR_LOGGING=1'; do
+  "$wine" reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
+done
+"$wineserver" -w
+
 # -O1 without debug information compiles in less than half the time of -O2 -g; assertions stay on.
-# (The toolchain file counts only when the folder is configured the first time.)
-cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
-  -DORVCFG_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
-cmake --build "$out" -j"$jobs" --target orvcfg-cli core_tests cli_tests
+# The toolchain file counts only when the folder is configured the first time: a folder configured
+# without Qt's starts afresh.
+if [ -f "$out/CMakeCache.txt" ] && ! grep -q "^QT_HOST_PATH:.*=/usr$" "$out/CMakeCache.txt"; then
+  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
+cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
+  -DORVCFG_BUILD_GUI=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
+cmake --build "$out" -j"$jobs"
 
 if ! ctest --test-dir "$out" --output-on-failure --verbose -j"$jobs" >"$out/ctest.log" 2>&1; then
   cat "$out/ctest.log"
   exit 1
 fi
-grep -E '^[0-9]+: \[  PASSED  \]' "$out/ctest.log" || true
+grep -E '^[0-9]+: (\[  PASSED  \]|Totals:)' "$out/ctest.log" || true
 tail -n 3 "$out/ctest.log"
+
+echo "== Windows: the editor's path crossings in code page 1252"
+# C.UTF-8 gives Wine's ANSI code page 1252, which has "ž" but neither "č" nor "ř": the editor must still
+# reach the files with Czech letters in their paths, through code page 1250 and the wide API.
+for test in command_line_test add_imp_form_test; do
+  if ! (cd "$out/tests/editor" && LC_ALL=C.UTF-8 timeout 300 "$wine" "./$test.exe" -platform offscreen \
+        >"$root/$out/$test-cp1252.log" 2>&1); then
+    cat "$out/$test-cp1252.log"
+    exit 1
+  fi
+  grep -E '^Totals:' "$out/$test-cp1252.log"
+done
 
 echo "== Windows: orvcfg-cli against the Linux build"
 # Both programs work on copies in folders of their own, with the same relative file name, the same fixed

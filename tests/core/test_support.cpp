@@ -166,13 +166,13 @@ constexpr unsigned ReadOnlyMode = 0444;
 unsigned keptMode(unsigned mode) { return (mode & 0200) != 0 ? WritableMode : ReadOnlyMode; }
 
 unsigned modeOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(std::filesystem::path(path).c_str());
+  const DWORD attributes = GetFileAttributesW(diskPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
   return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ReadOnlyMode : WritableMode;
 }
 
 unsigned setMode(const std::string& path, unsigned mode) {
-  const std::wstring wide = std::filesystem::path(path).wstring();
+  const std::wstring wide = diskPath(path).wstring();
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
   const DWORD wanted =

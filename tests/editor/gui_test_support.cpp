@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/main_form.h"
+#include "app/qt_text.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
@@ -46,7 +47,7 @@ Workspace::~Workspace() {
 }
 
 std::string Workspace::file(std::string_view name) const {
-  return QFile::encodeName(m_dir.path()).toStdString() + "/" + std::string(name);
+  return fileSystemPath(m_dir.path()) + "/" + test::fileName(name);
 }
 
 void Workspace::write(std::string_view name, std::string_view bytes) const { test::writeBytes(file(name), bytes); }

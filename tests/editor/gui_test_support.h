@@ -100,7 +100,7 @@ public:
 
   bool isValid() const { return m_dir.isValid(); }
   QString path() const { return m_dir.path(); }
-  std::string file(std::string_view name) const;  // full path, as the core takes it
+  std::string file(std::string_view name) const;  // full path of a name in UTF-8, as the core takes it
   // The folder as the executable's folder for the window: with its trailing separator.
   std::string executableDir() const { return file(""); }
 

@@ -1,6 +1,7 @@
 #include "widget_driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -193,6 +194,11 @@ void ModalWatch::poll() {
       guard->close();
   }
   m_acting = false;
+  // The window's exit, asked for during the act, interrupts the event dispatcher once; where a nested event
+  // loop of the act (a qWait) takes that interruption, as Windows' dispatcher lets it, the window's own loop
+  // would wait on for an event that never comes. Interrupting again makes it look at its exit flag; a loop
+  // that is not ending just goes round once more.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->interrupt();
 }
 
 bool ModalWatch::waitForCount(int n, int timeoutMs) const {

@@ -13,8 +13,12 @@ std::string InitConfigPath(std::string_view executableDir, const std::vector<std
 }
 
 void ApplyConfigSwitch(std::string& configPath, std::string_view argument) {
+  if (isConfigSwitch(argument)) configPath = std::string(argument.substr(2));
+}
+
+bool isConfigSwitch(std::string_view argument) {
   // Only the second character is looked at: "/c", "-c", "xC" all make a switch.
-  if (argument.size() >= 2 && asciiUpper(argument[1]) == 'C') configPath = std::string(argument.substr(2));
+  return argument.size() >= 2 && asciiUpper(argument[1]) == 'C';
 }
 
 }  // namespace orv

@@ -13,5 +13,7 @@ std::string InitConfigPath(std::string_view executableDir, const std::vector<std
 // An argument whose second character is C or c names the file: the path is the rest of the argument from
 // its third character, unchanged. Any other argument is ignored.
 void ApplyConfigSwitch(std::string& configPath, std::string_view argument);
+// Whether ApplyConfigSwitch takes `argument` as the file's path.
+bool isConfigSwitch(std::string_view argument);
 
 }  // namespace orv

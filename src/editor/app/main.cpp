@@ -2,20 +2,54 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
+#include "app/command_line.h"
 #include "app/group_box_style.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
+#include "app/ui_prompts.h"
+
+namespace {
+
+// The command line as given, before Qt takes the options it knows. On Windows it is read from the wide
+// command line, since the narrow one holds only what the machine's ANSI code page can; elsewhere it is
+// the file system's own bytes, passed on unchanged.
+orv::StartArguments commandLine(const std::vector<std::string>& narrow) {
+  const QString executableDir = QCoreApplication::applicationDirPath() + '/';
+#ifdef _WIN32
+  (void)narrow;
+  QStringList arguments;
+  int count = 0;
+  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+    ::LocalFree(wide);
+  }
+  return orv::startArguments(executableDir, arguments);
+#else
+  return {orv::fileSystemPath(executableDir), narrow, {}};
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // The command line as given, before Qt takes the options it knows.
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> narrow(argv + 1, argv + argc);
   QApplication app(argc, argv);
   QApplication::setStyle(new orv::GroupBoxFrameStyle);  // the application takes it
   QApplication::setApplicationName(orv::ApplicationTitle);
   orv::installQtCzech(&app);  // without it, Qt's buttons stay English
-  const std::string executableDir = orv::fileSystemPath(QCoreApplication::applicationDirPath() + '/');
-  orv::TOrvCfgMainForm window(executableDir, arguments);
+  const orv::StartArguments start = commandLine(narrow);
+  if (!start.Refusal.isEmpty()) {
+    orv::UiPrompts().error(nullptr, start.Refusal);
+    return 2;
+  }
+  orv::TOrvCfgMainForm window(start.ExecutableDir, start.Arguments);
   window.show();
   return QApplication::exec();
 }

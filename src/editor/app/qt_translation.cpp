@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QTranslator>
 
 namespace orv {
@@ -9,12 +10,14 @@ namespace orv {
 bool installQtCzech(QCoreApplication* app, const QString& folder) {
   // The editor speaks Czech whatever the user's locale, so Qt's texts do too.
   auto* translator = new QTranslator(app);
-  const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-  if (!translator->load(QStringLiteral("qtbase_cs"), from) || !QCoreApplication::installTranslator(translator)) {
-    delete translator;
-    return false;
+  QStringList from{folder};
+  if (folder.isEmpty()) from = {BuiltInTranslations, QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+  for (const QString& place : from) {
+    if (translator->load(QStringLiteral("qtbase_cs"), place) && QCoreApplication::installTranslator(translator))
+      return true;
   }
-  return true;
+  delete translator;
+  return false;
 }
 
 }  // namespace orv

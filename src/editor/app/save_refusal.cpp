@@ -10,22 +10,13 @@ namespace orv {
 
 namespace {
 
-// The first character that code page 1250 has no byte for: the file could only store a "?" for it.
-QString characterOutsideCodePage(const QString& text) {
-  for (const char32_t codePoint : text.toUcs4()) {
-    const QString character = QString::fromUcs4(&codePoint, 1);
-    if (fromCp(toCp(character)) != character) return character;
-  }
-  return {};
-}
-
 bool isTimerPath(StoredValue kind) { return kind == StoredValue::TimerSource || kind == StoredValue::TimerTarget; }
 
 }  // namespace
 
 QString saveRefusal(const QString& field, StoredValue kind, const QString& text) {
   if (text.isEmpty()) return {};
-  if (const QString lost = characterOutsideCodePage(text); !lost.isEmpty())
+  if (const QString lost = characterOutsideCodePage1250(text); !lost.isEmpty())
     return QStringLiteral("%1 nesmí obsahovat znak „%2“.").arg(field, lost);
   const std::string bytes = toCp(text);
   const SaveSurvival verdict = survivesSave(kind, bytes);

@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -29,11 +31,22 @@ inline void useDesignFont(QWidget* form) {
   form->setFont(designFont);
 }
 
-// The fixed font of the design's lists and views: Courier New where the system has it, else its own fixed
-// font, in the system's size.
+// The fixed font of the design's lists and views, in the system's size: Courier New where the system has
+// it, else its own fixed font. Where that names no fixed-pitch font (a platform without a font setup of its
+// own, such as the offscreen one on Windows), the first fixed-pitch family installed: the lists are
+// columns of characters.
 inline QFont designFixedFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setFamilies({QStringLiteral("Courier New"), font.family()});
+  QStringList families{QStringLiteral("Courier New"), font.family()};
+  font.setFamilies(families);
+  if (!QFontInfo(font).fixedPitch()) {
+    for (const QString& family : QFontDatabase::families()) {
+      if (!QFontDatabase::isFixedPitch(family)) continue;
+      families << family;
+      font.setFamilies(families);
+      break;
+    }
+  }
   return font;
 }
 

@@ -559,7 +559,12 @@ void AddSyncFormTest::acceptFollowsFolder_data() {
   QTest::newRow("existing folder") << "Data" << true;
   QTest::newRow("with trailing separator") << "Data/" << true;
   QTest::newRow("A-Z in other case") << "DATA/ČÁst" << true;
+  // Linux names keep the case of letters with diacritics; Windows ignores the case of every letter.
+#ifdef _WIN32
+  QTest::newRow("diacritics in other case") << "Data/část" << true;
+#else
   QTest::newRow("diacritics in other case") << "Data/část" << false;
+#endif
   QTest::newRow("a file") << "plain.txt" << false;
   QTest::newRow("missing folder") << "Missing" << false;
   QTest::newRow("empty") << "<empty>" << false;

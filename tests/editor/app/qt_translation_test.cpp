@@ -44,8 +44,10 @@ QString chooserButtons(QFileDialog* dialog) {
   return texts.join(QStringLiteral(", "));
 }
 
+// In the program (the Windows build) or in Qt's translations folder.
 bool czechInstalled() {
-  return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm"));
+  return QFile::exists(BuiltInTranslations + QStringLiteral("/qtbase_cs.qm")) ||
+         QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm"));
 }
 
 }  // namespace

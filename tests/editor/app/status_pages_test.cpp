@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -109,11 +110,11 @@ void StatusPagesTest::viewsInFixedFont() {
   } else {
     QCOMPARE(shownView->toPlainText(), QStringLiteral("obsah\n"));
   }
-  QFont expected = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  expected.setFamilies({QStringLiteral("Courier New"), expected.family()});
-  QCOMPARE(shownView->font().families(), expected.families());
+  // Courier New where the system has it, and in any case a fixed-pitch font: the files are columns.
+  QCOMPARE(shownView->font().families().value(0), QStringLiteral("Courier New"));
+  QVERIFY(QFontInfo(shownView->font()).fixedPitch());
   QCOMPARE(shownView->font().pointSize(), 8);
-  QCOMPARE(shownView->document()->defaultFont().families(), expected.families());
+  QCOMPARE(shownView->document()->defaultFont().families(), shownView->font().families());
   QCOMPARE(shownView->document()->defaultFont().pointSize(), 8);
   // Another page chosen and this one again: the font stays.
   pages->setCurrentIndex(0);

@@ -13,6 +13,7 @@
 
 #include "app/add_sync_form.h"
 #include "app/main_form.h"
+#include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "app/sync_page.h"
 #include "config/reader.h"
@@ -30,10 +31,15 @@ using orv::test::crlf;
 
 namespace {
 
+// A folder of the workspace as the file names it on this platform (with backslashes on Windows).
+std::string nativeFolder(const Workspace& ws, const char* name) {
+  return fileSystemPath(QDir::toNativeSeparators(ws.path() + QLatin1Char('/') + QLatin1String(name)));
+}
+
 // Two watched folders; their paths are folders of the workspace, so that the dialog can accept them.
 std::string twoFolders(const Workspace& ws, const std::string& sportPages = "PAGES=300 MASK=p300.pg") {
-  const std::string news = ws.file("Zpravy");
-  const std::string sport = ws.file("sport");
+  const std::string news = nativeFolder(ws, "Zpravy");
+  const std::string sport = nativeFolder(ws, "sport");
   return crlf({"[SYNC_START]",
                cp("[FOLDER]    @Zprávy"),
                "WORKING DIR=" + news,

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/main_form.h"
+#include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
@@ -139,15 +140,16 @@ QStringList dialogTexts(QDialog* dialog) {
 // folders and the mask's file are made in the workspace, which is the current directory.
 Typed newJob(const QString& page, const Workspace& ws) {
   if (page == QLatin1String("Import")) {
+#ifdef _WIN32
+    // Windows drops the blanks at the end of a name: no folder there is called "Out dir ".
+    const QString target = QStringLiteral("Out dir");
+#else
+    const QString target = QStringLiteral("Out dir ");
+#endif
     QDir(ws.path()).mkpath(QStringLiteral("In"));
-    QDir(ws.path()).mkpath(QStringLiteral("Out dir "));
+    QDir(ws.path()).mkpath(target);
     ws.write("A.PG", "page\r\n");
-    return {QStringLiteral("  Nový Import "),
-            QStringLiteral("In"),
-            QStringLiteral("Out dir "),
-            QStringLiteral("*.PG"),
-            {},
-            {}};
+    return {QStringLiteral("  Nový Import "), QStringLiteral("In"), target, QStringLiteral("*.PG"), {}, {}};
   }
   return {QStringLiteral("  Nové MFTP "), {}, {}, {}, QStringLiteral("0250"), QStringLiteral("30")};
 }
@@ -383,7 +385,7 @@ void ImportMftpPagesTest::acceptedDialogStoresJob() {
   QString problem;
   QVERIFY2(p.columnsFitted(&problem), qPrintable(problem));
   if (page == QLatin1String("Import")) {
-    const TImpCfgItem expected{cp("  Nový Import "), "In", "Out dir ", "*.PG"};
+    const TImpCfgItem expected{cp("  Nový Import "), "In", toCp(typed.Target), "*.PG"};
     QVERIFY(w.form->model().ImportJobs[row] == expected);
   } else {
     const TMftpCfgItem expected{cp("  Nové MFTP "), 250, 30};

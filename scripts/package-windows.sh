@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs orvcfg.exe (the editor) and orvcfg-cli.exe with MinGW-w64 against the
+# static Qt for Windows (scripts/build-qt-windows.sh, which this runs first: an hour the first time on a
+# machine, nothing afterwards), and packs them into build-windows/orvcfg-windows-x86_64.zip: unpacked
+# anywhere, the two programs run, since they import Windows' own DLLs only; the licences of Qt and of the
+# other parts built into them come with them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+jobs="$(nproc)"
+build=build-windows-release
+name=orvcfg-windows-x86_64
+zip="$root/build-windows/$name.zip"
+
+scripts/install-deps.sh windows
+scripts/build-qt-windows.sh
+qt="$(scripts/build-qt-windows.sh --prefix)"
+
+echo "== Windows package: building orvcfg.exe and orvcfg-cli.exe"
+# The folder is configured for this Qt the first time; a folder made for another one starts afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^QT_HOST_PATH:.*=/usr$" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+cmake --no-warn-unused-cli -S . -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
+  -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF -DORVCFG_BUILD_GUI=ON >/dev/null
+cmake --build "$build" -j"$jobs" --target orvcfg orvcfg-cli
+
+stage="$build/package/$name"
+rm -rf "$build/package"
+mkdir -p "$stage/licenses"
+for program in orvcfg orvcfg-cli; do
+  x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/bin/$program.exe"
+done
+
+# Every DLL a program imports must be one that every Windows has, or the zip would not run where it is
+# unpacked.
+system_dlls=" advapi32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll netapi32.dll ole32.dll
+ oleaut32.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll
+ wtsapi32.dll dwrite.dll shcore.dll d3d9.dll d3d11.dll dxgi.dll setupapi.dll authz.dll mpr.dll "
+for program in orvcfg orvcfg-cli; do
+  while read -r dll; do
+    lower="$(echo "$dll" | tr 'A-Z' 'a-z')"
+    case "$lower" in api-ms-win-*) continue ;; esac
+    if [[ "$system_dlls" != *" $lower "* ]]; then
+      echo "$program.exe imports $dll, which is not a Windows system DLL" >&2
+      exit 1
+    fi
+  done < <(x86_64-w64-mingw32-objdump -p "$stage/$program.exe" | sed -n 's/^\s*DLL Name: //p')
+done
+
+# The notices: Qt's licences and those of the parts built into Qt and into the programs.
+mkdir -p "$stage/licenses/qt"
+cp -r "$qt/licenses/." "$stage/licenses/qt/"
+mingw_doc=/usr/share/doc
+for package in gcc-mingw-w64-base mingw-w64-common libwinpthread-mingw-w64-dev; do
+  if [ -f "$mingw_doc/$package/copyright" ]; then
+    cp "$mingw_doc/$package/copyright" "$stage/licenses/$package.copyright"
+  fi
+done
+cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations-l10n.copyright"
+cp data/windows-readme.txt "$stage/README.txt"
+# Windows' own editors read CR LF.
+sed -i 's/$/\r/' "$stage/README.txt"
+
+rm -f "$zip"
+mkdir -p "$(dirname "$zip")"
+(cd "$build/package" && cmake -E tar cf "$zip" --format=zip "$name")
+echo "== Windows package: $zip ($(du -h "$zip" | cut -f1))"
