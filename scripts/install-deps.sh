@@ -4,6 +4,9 @@
 #   scripts/install-deps.sh windows    also the Windows cross build and Wine to run it (scripts/test-windows.sh)
 #   scripts/install-deps.sh qt-windows what building Qt for Windows from Debian's source needs
 #                                      (scripts/build-qt-windows.sh)
+#   scripts/install-deps.sh windows-package
+#                                      also the virtual X server, the keyboard and mouse driver and Python
+#                                      with which scripts/check-windows-package.sh tries the zip under Wine
 #   scripts/install-deps.sh bench      also the X server and library that the start-up benchmark needs
 #                                      (scripts/bench-startup.sh), and valgrind, which counts the loader's
 #                                      instructions (scripts/bench-load-instructions.sh)
@@ -12,9 +15,12 @@ set -euo pipefail
 # qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
 packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core
           qt6-translations-l10n clang libclang-rt-14-dev libbenchmark-dev)
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = windows ] || [ "${1:-}" = windows-package ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
+fi
+if [ "${1:-}" = windows-package ]; then
+  packages+=(xvfb xdotool python3)
 fi
 if [ "${1:-}" = qt-windows ]; then
   # dpkg-dev unpacks the source package; ninja-build runs Qt's build, which has a thousand steps.

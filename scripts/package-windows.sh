@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs orvcfg.exe (the editor) and orvcfg-cli.exe with MinGW-w64 against the
-# static Qt for Windows (scripts/build-qt-windows.sh, which this runs first: an hour the first time on a
-# machine, nothing afterwards), and packs them into build-windows/orvcfg-windows-x86_64.zip: unpacked
-# anywhere, the two programs run, since they import Windows' own DLLs only; the licences of Qt and of the
-# other parts built into them come with them.
+# static Qt for Windows (scripts/build-qt-windows.sh, which this runs first: half an hour to an hour the
+# first time on a machine, nothing afterwards), and packs them into build-windows/orvcfg-windows-x86_64.zip:
+# unpacked anywhere, the two programs run, since they import Windows' own DLLs only; the licences of Qt and
+# of the other parts built into them come with them. Then it tries the zip under Wine
+# (scripts/check-windows-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -36,14 +37,17 @@ done
 
 # Every DLL a program imports must be one that every Windows has, or the zip would not run where it is
 # unpacked.
-system_dlls=" advapi32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll netapi32.dll ole32.dll
- oleaut32.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll
- wtsapi32.dll dwrite.dll shcore.dll d3d9.dll d3d11.dll dxgi.dll setupapi.dll authz.dll mpr.dll "
+declare -A system_dll
+for dll in advapi32 authz comdlg32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 mpr msvcrt netapi32 ole32 \
+           oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32; do
+  system_dll[$dll.dll]=1
+done
 for program in orvcfg orvcfg-cli; do
   while read -r dll; do
     lower="$(echo "$dll" | tr 'A-Z' 'a-z')"
+    # The API sets (api-ms-win-*) are names of parts of Windows itself.
     case "$lower" in api-ms-win-*) continue ;; esac
-    if [[ "$system_dlls" != *" $lower "* ]]; then
+    if [ -z "${system_dll[$lower]:-}" ]; then
       echo "$program.exe imports $dll, which is not a Windows system DLL" >&2
       exit 1
     fi
@@ -54,7 +58,7 @@ done
 mkdir -p "$stage/licenses/qt"
 cp -r "$qt/licenses/." "$stage/licenses/qt/"
 mingw_doc=/usr/share/doc
-for package in gcc-mingw-w64-base mingw-w64-common libwinpthread-mingw-w64-dev; do
+for package in gcc-mingw-w64-base mingw-w64-x86-64-dev; do
   if [ -f "$mingw_doc/$package/copyright" ]; then
     cp "$mingw_doc/$package/copyright" "$stage/licenses/$package.copyright"
   fi
@@ -68,3 +72,5 @@ rm -f "$zip"
 mkdir -p "$(dirname "$zip")"
 (cd "$build/package" && cmake -E tar cf "$zip" --format=zip "$name")
 echo "== Windows package: $zip ($(du -h "$zip" | cut -f1))"
+
+scripts/check-windows-package.sh "$zip"

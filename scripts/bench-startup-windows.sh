@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The start-up of orvcfg.exe under Wine against a bare Qt window built the same way (both static, Release),
+# measured as on Linux (scripts/bench-startup.sh): startup_compare launches each in turn on a virtual X
+# server and times it until its window is mapped and painted, with its CPU time and peak memory, on
+# examples/orv.cfg and on a generated file. Wine's server runs for the whole measurement, so what is timed is
+# the start of the Windows process, not of Wine. Arguments go to startup_compare (e.g. --rounds 31).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+scripts/install-deps.sh bench
+scripts/install-deps.sh windows-package
+scripts/build-qt-windows.sh
+qt="$(scripts/build-qt-windows.sh --prefix)"
+
+# The measuring program runs on Linux; the two measured ones are Windows programs.
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVCFG_BENCHMARKS=ON -DORVCFG_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target startup_compare
+windows=build-windows-release
+cmake --no-warn-unused-cli -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
+  -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF -DORVCFG_BUILD_GUI=ON -DORVCFG_BENCHMARKS=ON >/dev/null
+cmake --build "$windows" -j"$(nproc)" --target orvcfg bare_window
+
+work="$root/build-bench/windows"
+rm -rf "$work"
+mkdir -p "$work"
+export LOCPATH="$work/locale"
+mkdir -p "$LOCPATH"
+localedef -i cs_CZ -f UTF-8 "$LOCPATH/cs_CZ.UTF-8"
+export LC_ALL=cs_CZ.UTF-8 LANG=cs_CZ.UTF-8
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX="$work/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+read -r -t 10 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+# The fonts of Windows' dialogs, as in scripts/check-windows-package.sh.
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+  "$WINEPREFIX/drive_c/windows/Fonts/"
+for font in "MS Shell Dlg" "MS Shell Dlg 2"; do
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$font" \
+    /d "DejaVu Sans" /f >/dev/null 2>&1
+done
+"$wineserver" -w
+# Wine's server stays up between the runs, as it does on a desktop where Wine is in use.
+"$wineserver" -p
+
+# startup_compare starts a program file with its arguments; these start the Windows programs under Wine in
+# the same process (the loader becomes the Windows process).
+for program in orvcfg bare_window; do
+  exe="$(find "$root/$windows" -name "$program.exe" | head -n 1)"
+  printf '#!/bin/sh\nexec %s %s "$@"\n' "$wine" "$exe" >"$work/$program"
+  chmod +x "$work/$program"
+done
+# Warm the file cache and Wine's own DLLs once, so that the first round is not the only cold one.
+for program in orvcfg bare_window; do
+  timeout 20 "$work/$program" >/dev/null 2>&1 &
+  sleep 5
+  kill "$!" 2>/dev/null || true
+done
+
+runtime="$(mktemp -d)"
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" build-bench/bench/startup_compare --editor "$work/orvcfg" --bare "$work/bare_window" \
+  --sample examples/orv.cfg "$@"
