@@ -92,14 +92,16 @@ Finding unseenFinding(const UnseenMarker& unseen) {
   return f;
 }
 
+// Through diskPath: on Windows a narrow name would be read in the machine's ANSI code page, which is the
+// core's code page 1250 only on Czech machines.
 void writeBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(diskPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(diskPath(path), std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
