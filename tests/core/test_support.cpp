@@ -163,7 +163,7 @@ namespace {
 
 // Waits for `pid` until `timeout`; kills it when it is still running then. The exit status, or -1 when it
 // died of a signal, or nullopt when it had to be killed.
-std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout, int* signal = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   for (;;) {
@@ -177,6 +177,7 @@ std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (signal) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -265,7 +266,7 @@ Program::~Program() {
 
 ProgramRun Program::finish(std::chrono::milliseconds timeout) {
   ProgramRun run;
-  const auto code = waitFor(static_cast<pid_t>(m_pid), timeout);
+  const auto code = waitFor(static_cast<pid_t>(m_pid), timeout, &run.Signal);
   m_finished = true;
   run.TimedOut = !code.has_value();
   run.Code = code.value_or(-1);
@@ -273,6 +274,8 @@ ProgramRun Program::finish(std::chrono::milliseconds timeout) {
   run.Err = readBytes((m_output.path() / "err").string());
   return run;
 }
+
+bool Program::kill(int signal) { return !m_finished && ::kill(static_cast<pid_t>(m_pid), signal) == 0; }
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                       std::chrono::milliseconds timeout) {

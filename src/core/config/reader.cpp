@@ -12,6 +12,8 @@
 #include "config/atomic_file.h"
 #include "config/edit_lock.h"
 #include "config/file_access.h"
+#include "config/file_lock.h"
+#include "config/save_backup.h"
 #include "config/value_text.h"
 #include "config/file_format.h"
 #include "text/texts.h"
@@ -606,18 +608,19 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   std::array<char, 2 * LineCursor::DefaultBlockSize> storage;
   std::vector<ReadSpan> spans;
   for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
-    // Another process holds the lock while it reads one section, for milliseconds: wait for it. A lock
-    // that outlasts the wait makes the load view-only, whatever was read before it.
-    if (!lockWhenUnlocked(file)) {
+    // Another process holds the lock while it reads one section, for milliseconds, or a save of this
+    // program puts its file in place: wait for it. A lock that outlasts the wait makes the load view-only,
+    // whatever was read before it. Each pass opens the file anew under the locks and reads it only as far
+    // as its section goes.
+    ReadHold hold;
+    FileStat stat;
+    SystemError error;
+    const ReadHold::Outcome held = hold.take(file, stat, error);
+    if (held == ReadHold::Outcome::Locked) {
       result.Status = LoadStatus::Locked;
       return Pass::Done;
     }
-    // Each pass opens the file anew under the lock and reads it only as far as its section goes.
-    FileStat stat;
-    SystemError error;
-    FileHandle handle = openRegularFile(file, stat, error);
-    if (!handle) {
-      UnlockConfig(file);
+    if (held == ReadHold::Outcome::Failed) {
       if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
       if (stat.Kind != FileKind::Regular && stat.Kind != FileKind::Missing) {
         result.Status = LoadStatus::NotRegularFile;
@@ -628,23 +631,23 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
       }
       return Pass::Done;
     }
-    if (first && !sameVersion(*first, stat)) {
-      UnlockConfig(file);
-      return Pass::FileChanged;
-    }
+    std::FILE* const handle = hold.file();
+    if (first && !sameVersion(*first, stat)) return Pass::FileChanged;
     if (!first) first = stat;
     // The cursor reads in blocks of its own: a stream buffer would only copy them once more (and look at
     // the file to size itself).
-    std::setvbuf(handle.get(), nullptr, _IONBF, 0);
+    std::setvbuf(handle, nullptr, _IONBF, 0);
     SystemError readError;
     const bool last = section == Section::Mftp;
     std::function<void(std::string_view)> observer;
     if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
-    readSectionObserved(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError,
+    readSectionObserved(section, handle, model, findings, LineCursor::DefaultBlockSize, &readError,
                         std::move(observer), storage, &spans);
-    if (readError.Code == 0 && last) survey.finish(handle.get(), storage);
-    handle.reset();
-    UnlockConfig(file);
+    if (readError.Code == 0 && last) survey.finish(handle, storage);
+    // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
+    // that broke off (or failed to put the old content back).
+    if (last) result.Backup = unfinishedSaveBackup(file, stat);
+    hold.release();
     if (readError.Code != 0 || survey.Error.Code != 0) {
       result.Status = LoadStatus::ReadError;
       result.Error = readError.Code != 0 ? readError : survey.Error;
@@ -663,7 +666,12 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   f.Group = first->Group;
   // Read while this load held the lock; the file was free before it.
   f.Mode = first->Mode | OwnerWriteBit;
-  if (!survey.Unseen.empty()) {
+  if (!result.Backup.empty()) {
+    result.Status = LoadStatus::UnfinishedSave;
+    result.Unseen = std::move(survey.Unseen);
+    if (findings)
+      for (const UnseenMarker& unseen : result.Unseen) findings->warn(unseen.Line, describeUnseenMarker(unseen));
+  } else if (!survey.Unseen.empty()) {
     result.Status = LoadStatus::UnseenData;
     result.Unseen = std::move(survey.Unseen);
     if (findings)
@@ -698,7 +706,8 @@ LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* f
   }
 }
 
-void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
+void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
+                        const std::function<void(std::size_t, std::string)>& note) {
   LineCursor cursor(content);
   std::string line;
   while (!cursor.atEnd()) {
@@ -706,10 +715,14 @@ void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
     const std::size_t number = cursor.lineNumber();
     if (line.empty() || findings.used(number)) continue;
     if (isStartMarker(line))
-      findings.note(number, "a second " + line + " section is never read; its lines are ignored");
+      note(number, "a second " + line + " section is never read; its lines are ignored");
     else
-      findings.note(number, "line " + quoted(line) + " is ignored");
+      note(number, "line " + quoted(line) + " is ignored");
   }
+}
+
+void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
+  forEachIgnoredLine(content, findings, [&](std::size_t line, std::string text) { findings.note(line, std::move(text)); });
 }
 
 }  // namespace orv

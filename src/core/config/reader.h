@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ enum class LoadStatus {
   UnseenData,      // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
   NotRegularFile,  // a folder, FIFO, device or socket: refused before it was locked or opened
   LinkNotFollowed, // a symbolic link of another user (see inspectPath): refused before it was locked or opened
+  UnfinishedSave,  // read whole, but a save in place that broke off left its backup (Backup): the file may be
+                   // half written, and the backup holds what it held before
 };
 
 struct LoadResult {
@@ -33,6 +36,7 @@ struct LoadResult {
   SystemError Error;                  // ReadError: the system's cause (Code 0: the file kept changing)
   std::string Link;                   // LinkNotFollowed: the link
   std::vector<UnseenMarker> Unseen;   // UnseenData: each marker not seen, and why
+  std::string Backup;                 // UnfinishedSave: the backup that the save left
   // What was loaded, for the check before a save (SaveOptions::Loaded). Exists is false for NoFile.
   FileFingerprint Fingerprint;
 
@@ -61,6 +65,10 @@ void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings*
 
 // Adds a note for every line that no section pass made use of and that is not empty once normalised.
 void noteIgnoredLines(std::string_view content, ReadFindings& findings);
+// The same notes handed to `note` one by one, in the order of the lines, without keeping them: a file of
+// many short lines would take many times its size in memory as findings.
+void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
+                        const std::function<void(std::size_t line, std::string text)>& note);
 
 // The whole file as the reader sees it: cut at the first 0x1A byte. nullopt-like false when unreadable.
 bool readConfigBytes(const std::string& path, std::string& content);

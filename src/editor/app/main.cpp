@@ -6,8 +6,12 @@
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
+#include "config/file_lock.h"
 
 int main(int argc, char** argv) {
+  // Ending the editor by a signal (Ctrl-C in its terminal, a logout, kill) never leaves orv.cfg read-only
+  // while it loads, nor a save in place half done.
+  orv::releaseLocksOnSignals();
   // The command line as given, before Qt takes the options it knows.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication app(argc, argv);
