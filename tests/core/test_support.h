@@ -92,6 +92,7 @@ std::string whyNoOtherUsers();
 struct ProgramRun {
   int Code = -1;          // exit status; -1 when it died of a signal or was killed
   int Signal = 0;         // the signal it died of
+  long PeakMemoryKb = 0;  // its largest resident set
   bool TimedOut = false;
   std::string Out;
   std::string Err;
