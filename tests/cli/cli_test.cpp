@@ -1013,6 +1013,23 @@ TEST(CliCheckTest, CanonicalFileIsClean) {
   EXPECT_EQ(r.err, "");
 }
 
+// Names and lines of the file may hold control characters that the reader keeps (an ESC that would clear
+// the terminal or retitle its window, a NUL): check shows them as \xHH, never raw.
+TEST(CliCheckTest, ControlCharactersOfTheFileAreShownEscaped) {
+  TempDir dir;
+  using namespace std::string_literals;
+  const std::string content = "stray\0text \x1B]2J\x07 and \x7F.\r\n"s +
+                              crlf({"[TIMER_START]", "[TIMER]", "0 2 * * * X /a /b    @Bad\x1B[2Jname", "[END]",
+                                    "[TIMER_END]"});
+  const std::string file = writeFile(dir, content, 0644);
+  const Result r = runCli({"check", file});
+  EXPECT_EQ(r.code, 1) << r.out;
+  for (const char c : r.out)
+    EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n') << static_cast<int>(c);
+  EXPECT_NE(r.out.find("Bad\\x1B[2Jname"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("STRAY\\x00TEXT \\x1B]2J\\x07 AND \\x7F."), std::string::npos) << r.out;  // as read: upper case
+}
+
 TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {
   const test::ShortLockWait wait;  // a lock that stays held: no need to wait the two seconds
   const std::string content = test::readBytes(test::dataFile("cli_dump_all_kinds.cfg"));
