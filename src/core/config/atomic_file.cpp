@@ -374,9 +374,12 @@ Hold holdTarget(const Folder& folder, const std::string& name, bool forWriting, 
 // The checks that must stand right before the file is replaced or rewritten, made under the save's
 // exclusive lock: it is no other file's second name put in place of the one loaded; it holds what was
 // loaded, unless the user chose to overwrite it; and no save that broke off left its backup. `content` is
-// what the file holds; the file's look afterwards is the one the caller compares with at the last moment.
-SaveResult checkHeld(Target& target, const std::string& file, const SaveOptions& options, std::string& content) {
-  if (!readAll(target.File.get(), content)) return failedWith(lastErrno());
+// what the file holds (read only when it is to be compared, or `always`); the file's look afterwards is the
+// one the caller compares with at the last moment.
+SaveResult checkHeld(Target& target, const std::string& file, const SaveOptions& options, std::string& content,
+                     bool always) {
+  const bool compared = options.Loaded && !options.Overwrite;
+  if ((compared || always) && !readAll(target.File.get(), content)) return failedWith(lastErrno());
   const FileStat read = statOfOpenFile(target.File.get());
   // Written while it was read, by a program that keeps no lock: not what was compared.
   if (!sameVersion(read, target.Stat)) return failed(SaveFailure::ChangedSinceLoading);
@@ -525,7 +528,7 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
     // A second name or an ACL given to it meanwhile: only a rewrite in place keeps them.
     if (target.Stat.Links > 1 || hasExtendedAttributes(file)) return inPlaceInstead();
     std::string now;
-    if (SaveResult check = checkHeld(target, file, options, now); !check.ok()) return abandon(std::move(check));
+    if (SaveResult check = checkHeld(target, file, options, now, false); !check.ok()) return abandon(std::move(check));
     // The last look decides the mode: under the lock no reader of this program has its attribute set.
     const std::uint32_t mode = target.Stat.Mode | OwnerWriteBit;
     if (mode != shape.Mode) ::fchmod(fd.get(), static_cast<mode_t>(mode));
@@ -615,7 +618,7 @@ bool createBackup(int folderFd, const std::string& folderPath, const std::string
   }
   if (beside) {
     ::fchown(fd.get(), static_cast<uid_t>(-1), static_cast<gid_t>(of.Group));
-    ::fchmod(fd.get(), static_cast<mode_t>(of.Mode & 0640));
+    ::fchmod(fd.get(), static_cast<mode_t>(of.Mode & 0644));
   }
   const bool ok = writeAllAt(fd.get(), old, false, false) && ::fsync(fd.get()) == 0;
   error = ok ? 0 : lastErrno();
@@ -686,7 +689,7 @@ SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const F
   // Replaced between the look at the path and the open: that other file is not the one to rewrite.
   if (!sameFile(target.Stat, old)) return failed(SaveFailure::NotTheLoadedFile);
   std::string before;
-  if (SaveResult check = checkHeld(target, file, options, before); !check.ok()) return check;
+  if (SaveResult check = checkHeld(target, file, options, before, true); !check.ok()) return check;
   const int fd = target.File.get();
 
   const SignalsDeferred deferred;
@@ -874,9 +877,9 @@ SaveFailure compareWithLoaded(const fs::path& target, const SaveOptions& options
   }
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
-    // Gone meanwhile: it comes back if it was there at the load, and is no change if it was not.
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-      return loaded.Exists ? SaveFailure::None : SaveFailure::ChangedSinceLoading;
+    // None there: a file deleted since the load comes back, and none at the load is no change. One made
+    // meanwhile is not replaced (MoveFileExW without replacing).
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return SaveFailure::None;
     error = systemError(static_cast<int>(code));
     return failureOfSystemError(static_cast<int>(code));
   }
