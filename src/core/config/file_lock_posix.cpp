@@ -29,16 +29,21 @@ constexpr int Slots = 8;
 struct HeldSlot {
   std::atomic<int> Fd{-1};
   std::atomic<unsigned> Mode{0};
+  std::atomic<std::uint64_t> Device{0};
+  std::atomic<std::uint64_t> Inode{0};
   std::atomic<bool> Taken{false};
 };
 HeldSlot g_slots[Slots];
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
+              std::atomic<std::uint64_t>::is_always_lock_free);
 
-int claimSlot(int fd, std::uint32_t writableMode) {
+int claimSlot(int fd, const FileStat& stat) {
   for (int i = 0; i < Slots; ++i) {
     bool expected = false;
     if (!g_slots[i].Taken.compare_exchange_strong(expected, true)) continue;
-    g_slots[i].Mode = writableMode;
+    g_slots[i].Mode = stat.Mode;
+    g_slots[i].Device = stat.Device;
+    g_slots[i].Inode = stat.Inode;
     g_slots[i].Fd = fd;
     return i;
   }
@@ -51,11 +56,15 @@ void freeSlot(int slot) {
   g_slots[slot].Taken = false;
 }
 
-// Async-signal-safe: fchmod only.
+// Async-signal-safe: fstat and fchmod only. The descriptor is asked first whether it is still the file (in
+// another thread the pass may just have ended and closed it).
 void clearHeldReadOnly() {
   for (HeldSlot& slot : g_slots) {
     const int fd = slot.Fd.exchange(-1);
-    if (fd >= 0) ::fchmod(fd, static_cast<mode_t>(slot.Mode.load()));
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == slot.Device.load() &&
+        static_cast<std::uint64_t>(st.st_ino) == slot.Inode.load())
+      ::fchmod(fd, static_cast<mode_t>(slot.Mode.load()));
   }
 }
 
@@ -156,20 +165,33 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
       release();
       return Outcome::Locked;
     }
-    if (!stillAtPath(fd, file) && attempt < 3) {
+    // One look at the path after the lock tells both whether the file is still there (not replaced while the
+    // lock was awaited) and whether another reader's read-only attribute is set.
+    struct stat there {};
+    const bool atPath = ::stat(file.c_str(), &there) == 0 && static_cast<std::uint64_t>(there.st_dev) == stat.Device &&
+                        static_cast<std::uint64_t>(there.st_ino) == stat.Inode;
+    if (!atPath && attempt < 3) {
       release();
       continue;
     }
     // The read-only attribute of another reader (of this program or another) is waited for with the
     // advisory lock held: it keeps saves of this program out, not other readers.
-    for (;;) {
-      stat = statOfOpenFile(fd);
-      if ((stat.Mode & OwnerWriteBit) != 0) break;
+    if (atPath) {
+      // The same file, as it is after the wait (a save in place may have rewritten it meanwhile).
+      stat.Size = static_cast<std::uint64_t>(there.st_size);
+      stat.ModifiedNs = static_cast<std::int64_t>(there.st_mtim.tv_sec) * 1000000000 + there.st_mtim.tv_nsec;
+      stat.Mode = static_cast<std::uint32_t>(there.st_mode & 07777);
+      stat.Owner = static_cast<std::uint32_t>(there.st_uid);
+      stat.Group = static_cast<std::uint32_t>(there.st_gid);
+      stat.Links = static_cast<std::uint64_t>(there.st_nlink);
+    }
+    while ((stat.Mode & OwnerWriteBit) == 0) {
       if (Clock::now() >= deadline) {
         release();
         return Outcome::Locked;
       }
       std::this_thread::sleep_for(PollPause);
+      stat = statOfOpenFile(fd);
     }
     // The status flags are known: of those open() took, only O_NONBLOCK is one (this spares asking for them).
     ::fcntl(fd, F_SETFL, 0);
@@ -178,7 +200,7 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
     if ((stat.Mode & S_ISGID) == 0 || keepsSetgidOnChmod(stat)) {
       m_path = file;
       // First where a signal handler finds it, then set: an interrupted pass never leaves it behind.
-      m_slot = claimSlot(fd, stat.Mode);
+      m_slot = claimSlot(fd, stat);
       m_setReadOnly = ::fchmod(fd, static_cast<mode_t>(stat.Mode & ~OwnerWriteBit)) == 0;
       if (!m_setReadOnly) {
         freeSlot(m_slot);
