@@ -261,6 +261,9 @@ struct Folder {
 bool openFolder(const std::string& path, Folder& folder, int& error) {
   folder.Path = path;
   folder.Handle.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that this user may only pass through (no read permission) still leads to the file; it cannot
+  // be listed or flushed then.
+  if (!folder.Handle && errno == EACCES) folder.Handle.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   error = folder.Handle ? 0 : errno;
   return static_cast<bool>(folder.Handle);
 }

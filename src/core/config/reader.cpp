@@ -10,7 +10,6 @@
 #include <span>
 
 #include "config/atomic_file.h"
-#include "config/edit_lock.h"
 #include "config/file_access.h"
 #include "config/file_lock.h"
 #include "config/save_backup.h"

@@ -617,6 +617,36 @@ TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) 
   EXPECT_EQ(*seen, 0);
 }
 
+// A folder that the user may pass through but not list or write, with a file the user may write: saved in
+// place, the backup in the fallback folder.
+TEST_F(SaveRacesAsRoot, AFileInAFolderThatCannotBeListedIsSavedInPlace) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "config";
+  fs::create_directory(folder);
+  const fs::path fallback = dir.path() / "tmp";
+  fs::create_directory(fallback);
+  ::chmod(fallback.c_str(), 01777);
+  const std::string path = (folder / "orv.cfg").string();
+  test::writeBytes(path, config(140));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherGroup), 0);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(folder.c_str(), 0711);
+  const auto outcome = test::runInChild([&] {
+    if (!test::becomeUser(Stranger, Stranger)) return 10;
+    ::setenv("TMPDIR", fallback.c_str(), 1);
+    LoadResult loaded;
+    load(path, &loaded);
+    if (loaded.Status != LoadStatus::Loaded) return 1;
+    const SaveResult result = writeFileSafely(path, config(141), after(loaded.Fingerprint));
+    if (!result.ok()) return 2;
+    return result.Method == SaveMethod::InPlace ? 0 : 3;
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(test::readBytes(path), config(141));
+  EXPECT_TRUE(test::fileNames(fallback).empty());
+}
+
 // Removing the backup at the end failed: the file holds its new content, the result says so, and says
 // where the backup stays (the next load is view-only because of it, which the user is told).
 TEST_F(SaveRaces, ABackupThatCannotBeRemovedIsReported) {
