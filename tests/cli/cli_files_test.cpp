@@ -172,8 +172,8 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
 // what the save wrote. Lost would be the save's output as it is, with sed's change gone, while sed succeeded.
 // sed -i gives its new file the mode it read: when it read it while a section pass held the lock, the new
 // file is read-only, and the save finds it locked (and waits two seconds for it first). sed into a new file
-// renamed over the path by mv makes the same change without that. Both by rename and in place;
-// ORVCFG_STRESS_ROUNDS=1000 measures it.
+// renamed over the path by mv makes the same change without that. sed starts at a random moment while a
+// save is at work. Both by rename and in place; ORVCFG_STRESS_ROUNDS=1000 measures it.
 TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
   if (::access("/bin/sed", X_OK) != 0 || ::access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "needs sed and sh";
   TempDir dir;
@@ -195,6 +195,17 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
       {"sed and mv", {"/bin/sh", "-c", "/bin/sed \"$1\" \"$0\" > \"$0.new\" && mv \"$0.new\" \"$0\"", path, change},
        measured ? stressRounds() : 10},
   };
+  // sed starts at a random moment within the first part of the time a save takes (it needs a few
+  // milliseconds itself before it renames), so that most rounds meet the save at work.
+  long window = 0;
+  for (int i = 0; i < 3; ++i) {
+    test::writeBytes(path, original);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
+    window = std::max<long>(window, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start).count());
+  }
+  window = window * 5 / 8;
   std::mt19937 random(12345);
   for (const auto& other : others) {
     for (bool inPlace : {false, true}) {
@@ -210,7 +221,7 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
         ::chmod(path.c_str(), 0644);
         if (inPlace) fs::create_hard_link(path, dir.file("link.cfg"));
         test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
         const test::ProgramRun sed = test::runProgram(other.Argv);
         const test::ProgramRun saving = save.finish();
         ASSERT_FALSE(saving.TimedOut);
@@ -228,7 +239,8 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
             << saving.Err;
         EXPECT_TRUE(contains(now, "LOOP DELAY=480")) << "sed's change is gone";
       }
-      std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds << " rounds, "
+      std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds << " rounds, sed started within "
+                << window / 1000 << " ms, "
                 << lost << " lost sed's change, " << changed << " refused as changed since reading, " << locked
                 << " refused as locked, " << later << " saved before sed changed it\n";
       EXPECT_EQ(lost, 0);
