@@ -130,6 +130,8 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
   const std::string path = dir.file("orv.cfg");
   int saved = 0;
   for (int processes : {2, 3}) {
+    int refused = 0;
+    int wholeDumps = 0;
     for (int round = 0; round < stressRounds(); ++round) {
       SCOPED_TRACE(std::to_string(processes) + " at once, round " + std::to_string(round));
       fs::remove(dir.file("link.cfg"));
@@ -150,10 +152,12 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
         }
         EXPECT_EQ(run.Code, 2) << run.Err;
         EXPECT_TRUE(contains(run.Err, "changed") || contains(run.Err, "locked")) << run.Err;
+        ++refused;
       }
       const test::ProgramRun read = dump.finish();
       ASSERT_EQ(read.Code, 0) << read.Err;
       if (contains(read.Out, "\"editable\": true")) {
+        ++wholeDumps;
         EXPECT_EQ(read.Out.find("\"Job 2999\""), read.Out.rfind("\"Job 2999\"")) << "jobs read twice";
         EXPECT_NE(read.Out.find("\"Job 2999\""), std::string::npos) << "jobs missing";
       }
@@ -163,6 +167,9 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
       ASSERT_EQ(test::modeOf(path), 0644u) << "the file was left read-only";
       ASSERT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "link.cfg"}));
     }
+    std::cout << processes << " saves in place at once and a dump: " << stressRounds() << " rounds, every file whole; "
+              << refused << " saves found the file changed or locked; " << wholeDumps
+              << " dumps read a whole file, the others were view-only\n";
   }
   EXPECT_GT(saved, 0);
 }
