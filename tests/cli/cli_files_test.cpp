@@ -3,7 +3,6 @@
 // cause. Where a fault could hang the tool, or it must run as another user, the program runs in a process
 // of its own.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +102,8 @@ std::string mftpConfig(int jobs) {
   const auto end = bytes.find("[MFTP_END]");
   std::string items;
   for (int i = 0; i < jobs; ++i)
-    items += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(100 + i % 800) + "\r\nINTERVAL=60\r\n[END]\r\n";
+    items += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(100 + i % 800) +
+             "\r\nINTERVAL=60\r\n[END]\r\n";
   return bytes.substr(0, start) + items + bytes.substr(end);
 }
 
@@ -199,7 +199,8 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
     int Rounds;
   } others[] = {
       {"sed -i", {"/bin/sed", "-i", change, path}, measured ? stressRounds() : 5},
-      {"sed and mv", {"/bin/sh", "-c", "/bin/sed \"$1\" \"$0\" > \"$0.new\" && mv \"$0.new\" \"$0\"", path, change},
+      {"sed and mv",
+       {"/bin/sh", "-c", "/bin/sed \"$1\" \"$0\" > \"$0.new\" && mv \"$0.new\" \"$0\"", path, change},
        measured ? stressRounds() : 10},
   };
   // sed starts at a random moment within the first part of the time a save takes (it needs a few
@@ -209,8 +210,9 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
     test::writeBytes(path, original);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
-    window = std::max<long>(window, std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start).count());
+    window = std::max<long>(
+        window,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
   }
   window = window * 5 / 8;
   std::mt19937 random(12345);
@@ -246,10 +248,10 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
             << saving.Err;
         EXPECT_TRUE(contains(now, "LOOP DELAY=480")) << "sed's change is gone";
       }
-      std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds << " rounds, sed started within "
-                << window / 1000 << " ms, "
-                << lost << " lost sed's change, " << changed << " refused as changed since reading, " << locked
-                << " refused as locked, " << later << " saved before sed changed it\n";
+      std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds
+                << " rounds, sed started within " << window / 1000 << " ms, " << lost << " lost sed's change, "
+                << changed << " refused as changed since reading, " << locked << " refused as locked, " << later
+                << " saved before sed changed it\n";
       EXPECT_EQ(lost, 0);
     }
   }
@@ -299,8 +301,8 @@ TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
   EXPECT_TRUE(contains(dump.Err, backup)) << dump.Err;
   for (bool link : {true, false}) {
     if (!link) fs::remove(dir.file("link.cfg"));
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"format", path, "--in-place"}, {"format", path, "--in-place", "--force"}, {"format", path}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"format", path, "--in-place"}, {"format", path, "--in-place", "--force"}, {"format", path}}) {
       std::vector<std::string> argv = {cliProgram()};
       argv.insert(argv.end(), args.begin(), args.end());
       const test::ProgramRun run = test::runProgram(argv, FixedTime);

@@ -10,8 +10,8 @@
 
 #include "config/edit_lock.h"
 #include "config/file_lock.h"
-#include "config/save_backup.h"
 #include "config/native_path.h"
+#include "config/save_backup.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -390,10 +390,10 @@ SaveResult checkHeld(Target& target, const std::string& file, const SaveOptions&
   if (options.Loaded) {
     const FileFingerprint& loaded = *options.Loaded;
     // Another name of some other file put in its place: writing in place would change that file.
-    const bool sameFileAsLoaded = loaded.Exists && target.Stat.Device == loaded.Device && target.Stat.Inode == loaded.Inode;
+    const bool sameFileAsLoaded =
+        loaded.Exists && target.Stat.Device == loaded.Device && target.Stat.Inode == loaded.Inode;
     if (loaded.Exists && !sameFileAsLoaded && target.Stat.Links > 1) return failed(SaveFailure::NotTheLoadedFile);
-    if (!options.Overwrite &&
-        (!loaded.Exists || content.size() != loaded.Size || contentHash(content) != loaded.Hash))
+    if (!options.Overwrite && (!loaded.Exists || content.size() != loaded.Size || contentHash(content) != loaded.Hash))
       return failed(SaveFailure::ChangedSinceLoading);
   }
   if (std::string backup = unfinishedSaveBackup(file, target.Stat); !backup.empty()) {
@@ -515,9 +515,13 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
   if (replacing) {
     int error = 0;
     switch (holdTarget(folder, name, false, target, error)) {
-      case Hold::Held: break;
-      case Hold::Gone: replacing = false; break;  // deleted meanwhile: it comes back, unless another is made
-      case Hold::Locked: return abandon(failed(SaveFailure::ReadOnlyFile));
+      case Hold::Held:
+        break;
+      case Hold::Gone:
+        replacing = false;
+        break;  // deleted meanwhile: it comes back, unless another is made
+      case Hold::Locked:
+        return abandon(failed(SaveFailure::ReadOnlyFile));
       case Hold::NotRegular: {
         SaveResult notRegular = failed(SaveFailure::NotRegularFile);
         notRegular.Kind = target.Stat.Kind;
@@ -576,8 +580,10 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
       // None there: one that another program makes meanwhile is not replaced.
       int renamed = renameIn(folder, temp, name, checked ? RENAME_NOREPLACE : 0);
       if (renamed != 0 && checked && noSuchRename(errno)) {
-        if (statAt(folder.Handle.get(), name).Kind != FileKind::Missing) errno = EEXIST;
-        else renamed = renameIn(folder, temp, name, 0);
+        if (statAt(folder.Handle.get(), name).Kind != FileKind::Missing)
+          errno = EEXIST;
+        else
+          renamed = renameIn(folder, temp, name, 0);
       }
       if (renamed != 0) {
         const int error = lastErrno();
@@ -594,7 +600,7 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
 
 // A save in place's copy of the old content, in a file made for it alone.
 struct Backup {
-  Fd OwnFolder;        // the fallback folder, when the backup is there
+  Fd OwnFolder;  // the fallback folder, when the backup is there
   int FolderFd = -1;
   std::string Path;
   std::string Name;
@@ -603,8 +609,8 @@ struct Backup {
 
 // Makes the backup under a new name in `folderFd`, writes `old` into it and flushes it. Beside the file,
 // who may read the file may read the backup.
-bool createBackup(int folderFd, const std::string& folderPath, const std::string& stem, const FileStat& of,
-                  bool beside, const std::string& old, Backup& backup, int& error) {
+bool createBackup(int folderFd, const std::string& folderPath, const std::string& stem, const FileStat& of, bool beside,
+                  const std::string& old, Backup& backup, int& error) {
   if (fails(SaveStep::Backup)) {
     error = lastErrno();
     return false;
@@ -679,10 +685,14 @@ SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const F
   Target target;
   int error = 0;
   switch (holdTarget(folder, name, true, target, error)) {
-    case Hold::Held: break;
-    case Hold::Locked: return failed(SaveFailure::ReadOnlyFile);
-    case Hold::NotRegular: return failed(SaveFailure::NotTheLoadedFile);
-    case Hold::Gone: return failedWith(ENOENT);
+    case Hold::Held:
+      break;
+    case Hold::Locked:
+      return failed(SaveFailure::ReadOnlyFile);
+    case Hold::NotRegular:
+      return failed(SaveFailure::NotTheLoadedFile);
+    case Hold::Gone:
+      return failedWith(ENOENT);
     case Hold::Failed:
       if (error == 0) return failed(SaveFailure::ChangedSinceLoading);
       if (isNoPermission(error)) return failed(SaveFailure::ReadOnlyFile, errnoError(error));
@@ -722,7 +732,8 @@ SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const F
                        !fails(SaveStep::Sync) && ::fsync(fd) == 0;
   if (!written) return endWith(failedWith(lastErrno()));
   // Another program put its own file in place meanwhile: this content reached no one.
-  if (!sameFile(statAt(folder.Handle.get(), name), target.Stat)) return endWith(failed(SaveFailure::ChangedSinceLoading));
+  if (!sameFile(statAt(folder.Handle.get(), name), target.Stat))
+    return endWith(failed(SaveFailure::ChangedSinceLoading));
   // Writing clears the setuid and setgid bits; where this process owns the file it sets them again. Every
   // other bit is as the file has it now: a read-only attribute set meanwhile by another process stays.
   FileStat now = statOfOpenFile(fd);

@@ -21,10 +21,10 @@ FileHandle openFileForReading(const std::string& path);
 // Why a save failed. The old file is then as it was (see SaveResult::Backup for the exceptions).
 enum class SaveFailure {
   None,
-  NoPath,               // the path is empty
-  ReadOnlyFile,         // read-only: the edit lock of another process held through the wait, or no write permission
-  FolderNotWritable,    // neither a new file can be made beside it nor the file itself written
-  DiskFull,             // no space, no inodes, or the quota is used up
+  NoPath,             // the path is empty
+  ReadOnlyFile,       // read-only: the edit lock of another process held through the wait, or no write permission
+  FolderNotWritable,  // neither a new file can be made beside it nor the file itself written
+  DiskFull,           // no space, no inodes, or the quota is used up
   ReadOnlyFileSystem,
   NotRegularFile,       // a folder, FIFO, device or socket stands at the path; it is not touched
   ChangedSinceLoading,  // another program changed, replaced or created the file since it was loaded

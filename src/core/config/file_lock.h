@@ -18,9 +18,9 @@ namespace orv {
 class ReadHold {
 public:
   enum class Outcome {
-    Held,      // file() is open and both locks are held
-    Locked,    // a save held the file, or the read-only attribute stayed set, through the wait
-    Failed,    // not opened: `stat` says what stood there (Kind Missing with ENOENT: gone), `error` why
+    Held,    // file() is open and both locks are held
+    Locked,  // a save held the file, or the read-only attribute stayed set, through the wait
+    Failed,  // not opened: `stat` says what stood there (Kind Missing with ENOENT: gone), `error` why
   };
 
   ReadHold() = default;
@@ -37,7 +37,7 @@ public:
 private:
   FileHandle m_handle;
   std::string m_path;
-  int m_slot = -1;           // where a signal handler finds this hold (POSIX)
+  int m_slot = -1;             // where a signal handler finds this hold (POSIX)
   bool m_setReadOnly = false;  // this hold set the read-only attribute and must clear it again
 };
 

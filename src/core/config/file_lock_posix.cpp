@@ -1,5 +1,3 @@
-#include "config/file_lock.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "config/edit_lock.h"
+#include "config/file_lock.h"
 
 namespace orv {
 

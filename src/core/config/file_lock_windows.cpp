@@ -1,5 +1,3 @@
-#include "config/file_lock.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "config/edit_lock.h"
+#include "config/file_lock.h"
 #include "config/native_path.h"
 
 namespace orv {
@@ -72,8 +71,8 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
     g_held.push_back(nativePath(file).wstring());
   }
   // Opened as openRegularFile does, with the narrower sharing.
-  const HANDLE handle = ::CreateFileW(nativePath(file).c_str(), GENERIC_READ, ShareWhileReading, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = ::CreateFileW(nativePath(file).c_str(), GENERIC_READ, ShareWhileReading, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_SHARING_VIOLATION) {
@@ -87,7 +86,7 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
       return Outcome::Held;
     }
     error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? errnoError(ENOENT)
-                                                                          : systemError(static_cast<int>(code));
+                                                                         : systemError(static_cast<int>(code));
     release();
     return Outcome::Failed;
   }

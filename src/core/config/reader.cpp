@@ -11,10 +11,10 @@
 
 #include "config/atomic_file.h"
 #include "config/file_access.h"
+#include "config/file_format.h"
 #include "config/file_lock.h"
 #include "config/save_backup.h"
 #include "config/value_text.h"
-#include "config/file_format.h"
 #include "text/texts.h"
 #include "timer/schedule.h"
 
@@ -640,8 +640,8 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     const bool last = section == Section::Mftp;
     std::function<void(std::string_view)> observer;
     if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
-    readSectionObserved(section, handle, model, findings, LineCursor::DefaultBlockSize, &readError,
-                        std::move(observer), storage, &spans);
+    readSectionObserved(section, handle, model, findings, LineCursor::DefaultBlockSize, &readError, std::move(observer),
+                        storage, &spans);
     if (readError.Code == 0 && last) survey.finish(handle, storage);
     // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
     // that broke off (or failed to put the old content back).
@@ -721,7 +721,8 @@ void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
 }
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
-  forEachIgnoredLine(content, findings, [&](std::size_t line, std::string text) { findings.note(line, std::move(text)); });
+  forEachIgnoredLine(content, findings,
+                     [&](std::size_t line, std::string text) { findings.note(line, std::move(text)); });
 }
 
 }  // namespace orv

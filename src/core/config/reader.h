@@ -19,15 +19,15 @@ enum class Section { Sync, Import, Timer, Mftp };
 // How a load ended. Only Loaded and NoFile let the editor save; every other outcome is view-only, because
 // a save would write a model that misses something the file holds.
 enum class LoadStatus {
-  Loaded,          // every section the file holds was read
-  NoFile,          // nothing at the path (or the path is empty): nothing read, and a save creates the file
-  Locked,          // the file stayed read-only (the edit lock) through the wait; what was read before stays
-  ReadError,       // the file could not be opened, broke off with a read error, or kept changing meanwhile
-  UnseenData,      // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
-  NotRegularFile,  // a folder, FIFO, device or socket: refused before it was locked or opened
-  LinkNotFollowed, // a symbolic link of another user (see inspectPath): refused before it was locked or opened
-  UnfinishedSave,  // read whole, but a save in place that broke off left its backup (Backup): the file may be
-                   // half written, and the backup holds what it held before
+  Loaded,           // every section the file holds was read
+  NoFile,           // nothing at the path (or the path is empty): nothing read, and a save creates the file
+  Locked,           // the file stayed read-only (the edit lock) through the wait; what was read before stays
+  ReadError,        // the file could not be opened, broke off with a read error, or kept changing meanwhile
+  UnseenData,       // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
+  NotRegularFile,   // a folder, FIFO, device or socket: refused before it was locked or opened
+  LinkNotFollowed,  // a symbolic link of another user (see inspectPath): refused before it was locked or opened
+  UnfinishedSave,   // read whole, but a save in place that broke off left its backup (Backup): the file may be
+                    // half written, and the backup holds what it held before
 };
 
 struct LoadResult {

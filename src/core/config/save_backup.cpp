@@ -12,8 +12,7 @@ std::string backupPrefix(const std::string& fileName) { return "." + nameStem(fi
 
 }  // namespace
 
-std::string backupFileName(const std::string& fileName, const std::string& machine, long pid,
-                           std::string_view unique) {
+std::string backupFileName(const std::string& fileName, const std::string& machine, long pid, std::string_view unique) {
   return backupPrefix(fileName) + machine + "-" + std::to_string(pid) + "-" + std::string(unique);
 }
 

@@ -16,8 +16,7 @@ namespace orv {
 // view-only, and no save goes over the file until the user has dealt with it.
 
 // ".orv.cfg.orvbak-<machine>-<pid>-<unique>", the name shortened as temporaryFileName's.
-std::string backupFileName(const std::string& fileName, const std::string& machine, long pid,
-                           std::string_view unique);
+std::string backupFileName(const std::string& fileName, const std::string& machine, long pid, std::string_view unique);
 // Whether `name` is such a backup of `fileName`, made by any process.
 bool isBackupFileName(const std::string& fileName, const std::string& name);
 

@@ -1,5 +1,3 @@
-#include "config/save_backup.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -10,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include "config/save_backup.h"
 
 namespace orv {
 

@@ -4,9 +4,8 @@
 // rewrite in place, a backup name that someone else holds, and the permissions, flags and names that a new
 // file must keep. The other process is a forked one that stops at a named step of the save (the fault seam)
 // until the test lets it go on, or a step's action that does what another program would.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -59,18 +58,30 @@ std::string octal(mode_t mode) {
 
 const char* failureName(SaveFailure failure) {
   switch (failure) {
-    case SaveFailure::None: return "None";
-    case SaveFailure::NoPath: return "NoPath";
-    case SaveFailure::ReadOnlyFile: return "ReadOnlyFile";
-    case SaveFailure::FolderNotWritable: return "FolderNotWritable";
-    case SaveFailure::DiskFull: return "DiskFull";
-    case SaveFailure::ReadOnlyFileSystem: return "ReadOnlyFileSystem";
-    case SaveFailure::NotRegularFile: return "NotRegularFile";
-    case SaveFailure::ChangedSinceLoading: return "ChangedSinceLoading";
-    case SaveFailure::LinkNotFollowed: return "LinkNotFollowed";
-    case SaveFailure::NotTheLoadedFile: return "NotTheLoadedFile";
-    case SaveFailure::BackupInTheWay: return "BackupInTheWay";
-    case SaveFailure::Other: return "Other";
+    case SaveFailure::None:
+      return "None";
+    case SaveFailure::NoPath:
+      return "NoPath";
+    case SaveFailure::ReadOnlyFile:
+      return "ReadOnlyFile";
+    case SaveFailure::FolderNotWritable:
+      return "FolderNotWritable";
+    case SaveFailure::DiskFull:
+      return "DiskFull";
+    case SaveFailure::ReadOnlyFileSystem:
+      return "ReadOnlyFileSystem";
+    case SaveFailure::NotRegularFile:
+      return "NotRegularFile";
+    case SaveFailure::ChangedSinceLoading:
+      return "ChangedSinceLoading";
+    case SaveFailure::LinkNotFollowed:
+      return "LinkNotFollowed";
+    case SaveFailure::NotTheLoadedFile:
+      return "NotTheLoadedFile";
+    case SaveFailure::BackupInTheWay:
+      return "BackupInTheWay";
+    case SaveFailure::Other:
+      return "Other";
   }
   return "?";
 }
@@ -79,8 +90,8 @@ std::string failureOf(const SaveResult& result) { return failureName(result.Fail
 // A configuration whose sections the reader finds, `jobs` MFTP jobs long (their pages from `firstPage`), so
 // that a test can tell a whole file from a mixed or cut one by loading it.
 std::string config(int loopDelay, int jobs = 3, int firstPage = 100) {
-  std::string bytes = test::crlf({"[SYNC_START]", "[MAIN]", "LOOP DELAY=" + std::to_string(loopDelay), "[END]",
-                                  "[SYNC_END]", "[MFTP_START]"});
+  std::string bytes = test::crlf(
+      {"[SYNC_START]", "[MAIN]", "LOOP DELAY=" + std::to_string(loopDelay), "[END]", "[SYNC_END]", "[MFTP_START]"});
   for (int i = 0; i < jobs; ++i)
     bytes += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(firstPage + i % 500) +
              "\r\nINTERVAL=60\r\n[END]\r\n";
@@ -341,7 +352,7 @@ TEST_F(SaveRaces, ALoadDuringASaveInPlaceWaitsAndReadsTheNewContentWhole) {
   const std::string path = dir.file("orv.cfg");
   test::writeBytes(path, bigConfig(140));
   addHardLink(dir, path);
-  const std::string saved = config(200, 9000, 300);  // longer, and every job differs
+  const std::string saved = config(200, 9000, 300);                // longer, and every job differs
   PausedSave one(path, saved, SaveOptions{}, SaveStep::Write, 2);  // half written
   ASSERT_TRUE(one.reached());
   std::thread letGo([&] {
@@ -578,7 +589,8 @@ TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) 
   fileStat.Device = st.st_dev;
   fileStat.Inode = st.st_ino;
   // What a stranger plants: the name the fallback backup had, and names of the new kind.
-  const std::string oldName = (fallback / ("orv.cfg~" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino))).string();
+  const std::string oldName =
+      (fallback / ("orv.cfg~" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino))).string();
   const std::string newKind =
       (fallback / backupFileName(fallbackBackupOf("orv.cfg", fileStat), "host", 1, "planted")).string();
   for (const std::string& planted : {oldName, newKind}) {
@@ -603,7 +615,8 @@ TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) 
   EXPECT_EQ(test::fileNames(fallback).size(), 2u) << "the save's own backup is gone";
 
   // A backup there of the file's owner is one of a save that broke off.
-  const std::string owners = (fallback / backupFileName(fallbackBackupOf("orv.cfg", fileStat), "host", 2, "xyzxyz")).string();
+  const std::string owners =
+      (fallback / backupFileName(fallbackBackupOf("orv.cfg", fileStat), "host", 2, "xyzxyz")).string();
   ::stat(path.c_str(), &st);
   test::writeBytes(owners, config(140));
   ASSERT_EQ(::chown(owners.c_str(), OtherUser, OtherUser), 0);
@@ -718,7 +731,8 @@ TEST_F(SaveRaces, InodeFlagsStayWithASaveByRename) {
   ASSERT_GE(fd, 0);
   int flags = 0;
   const int wanted = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL;
-  const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  const bool set =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
   ::close(fd);
   if (!set) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
   const SaveResult result = writeFileSafely(path, config(141));

@@ -5,19 +5,18 @@
 
 #include "app/main_form.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
+#include <chrono>
+#include <csignal>
 
 #include "gui_test_support.h"
 #include "test_support.h"
-
-#include <sys/stat.h>
-
-#include <chrono>
-#include <csignal>
 
 using namespace orv;
 using namespace orv::guitest;
@@ -80,7 +79,8 @@ void MainFormLifetimeTest::signalWhileLoadingLeavesTheFileWritable() {
   Workspace ws;
   std::string bytes = "[MFTP_START]\r\n";
   for (int i = 0; i < 60000; ++i)
-    bytes += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(100 + i % 800) + "\r\nINTERVAL=60\r\n[END]\r\n";
+    bytes += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(100 + i % 800) +
+             "\r\nINTERVAL=60\r\n[END]\r\n";
   bytes += "[MFTP_END]\r\n";
   ws.write("orv.cfg", bytes);
   const std::string file = ws.file("orv.cfg");
