@@ -44,6 +44,28 @@ constexpr const char* Usage =
     "\n"
     "format stamps the header with the current local time, or with SOURCE_DATE_EPOCH when set.\n";
 
+// A text of the file made safe for a terminal: control characters (a name may hold an ESC or a NUL that
+// the reader keeps) are shown as \xHH, and so are the bytes that code page 1250 leaves undefined, which
+// would reach the terminal as C1 controls.
+std::string printable(const std::string& text) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 ||
+                         byte == 0x90 || byte == 0x98;
+    if (!control) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += Hex[byte >> 4];
+    shown += Hex[byte & 0xF];
+  }
+  return shown;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
   err << "orvcfg-cli: " << message << "\nTry 'orvcfg-cli --help'.\n";
   return ExitFileError;
@@ -64,6 +86,12 @@ std::string linkMessage(const std::string& link) {
                 "followed, so nothing was read or changed";
 }
 
+std::string unfinishedSaveMessage(const std::string& path, const std::string& backup) {
+  return "a save that rewrote it in place broke off and left its backup " + backup +
+         ", which holds the whole content the file had before; the file may be half written. Compare the two, put "
+         "what is right into " + path + " and remove " + backup + "; until then nothing saves over the file";
+}
+
 // Why a load is view-only (or failed), as the tool says it.
 std::string loadProblem(const std::string& path, const LoadResult& result) {
   switch (result.Status) {
@@ -79,6 +107,7 @@ std::string loadProblem(const std::string& path, const LoadResult& result) {
              "them, so the editor opens it view-only";
     case LoadStatus::NotRegularFile: return notRegularMessage(result.Kind);
     case LoadStatus::LinkNotFollowed: return linkMessage(result.Link);
+    case LoadStatus::UnfinishedSave: return unfinishedSaveMessage(path, result.Backup);
   }
   return {};
 }
@@ -97,7 +126,8 @@ bool load(const std::string& path, TCfgModel& model, LoadResult& result, std::os
   switch (result.Status) {
     case LoadStatus::Loaded:
     case LoadStatus::Locked:
-    case LoadStatus::UnseenData: return true;
+    case LoadStatus::UnseenData:
+    case LoadStatus::UnfinishedSave: return true;
     default: err << "orvcfg-cli: " << path << ": " << loadProblem(path, result) << '\n'; return false;
   }
 }
@@ -130,11 +160,12 @@ std::string saveProblem(const std::string& path, const SaveResult& result) {
       text = "no longer leads to the file that was read (a link was put in its place or changed); nothing was written";
       break;
     case SaveFailure::BackupInTheWay:
-      return "cannot be written in place: " + result.Backup +
-             " is there and differs from the file; it may hold the content of a save that broke off. Compare it with " +
-             path + ", keep what is right, remove it and run the command again";
+      return "cannot be written: " + unfinishedSaveMessage(path, result.Backup);
   }
-  if (!result.Backup.empty()) text += "; the old content is kept in " + result.Backup;
+  if (!result.Backup.empty() && result.Failure == SaveFailure::ChangedSinceLoading)
+    text += "; the other program's file is kept in " + result.Backup;
+  else if (!result.Backup.empty())
+    text += "; the old content is kept in " + result.Backup;
   else if (result.Failure != SaveFailure::ChangedSinceLoading && result.Failure != SaveFailure::NoPath)
     text += "; the file was left as it was";
   return text;
@@ -176,6 +207,11 @@ int format(const std::string& path, bool inPlace, bool force, std::ostream& out,
     err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
     return ExitFileError;
   }
+  // Not even printed: what a half-written file formats to must not be taken for the configuration.
+  if (result.Status == LoadStatus::UnfinishedSave) {
+    err << "orvcfg-cli: " << path << ": not formatted: " << unfinishedSaveMessage(path, result.Backup) << '\n';
+    return ExitFileError;
+  }
   if (result.Status == LoadStatus::UnseenData && !force) {
     sayUnseen(path, result, err);
     err << "orvcfg-cli: " << path << ": not formatted: a save would drop the sections the reader cannot see; "
@@ -198,6 +234,10 @@ int format(const std::string& path, bool inPlace, bool force, std::ostream& out,
       err << "orvcfg-cli: " << path << ": " << saveProblem(path, saved) << '\n';
       return ExitFileError;
     }
+    // Saved, but the backup stays: the next command would take it for one of a save that broke off.
+    if (!saved.Backup.empty())
+      err << "orvcfg-cli: " << path << ": saved, but its backup " << saved.Backup
+          << " could not be removed: " << saved.Error.Message << "; remove it, or the file opens view-only\n";
     return ExitOk;
   }
   out << formatConfig(model, fields, time);
@@ -207,20 +247,39 @@ int format(const std::string& path, bool inPlace, bool force, std::ostream& out,
 int check(const std::string& path, std::ostream& out, std::ostream& err) {
   TCfgModel model;
   ReadFindings findings;
+  findings.setIgnoredLinesKept(0);
   LoadResult result;
   if (!load(path, model, result, err, &findings)) return ExitFileError;
   if (result.Status == LoadStatus::Locked) {
     err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
     return ExitFileError;
   }
+  // The lines no pass used are gone through below, from the bytes, as the output reaches them: kept as
+  // findings, a file of many short lines would take many times its size in memory.
+  std::string content;
+  if (!readConfigBytes(path, content)) {
+    err << "orvcfg-cli: " << path << ": cannot be read: " << lastSystemError().Message << '\n';
+    return ExitFileError;
+  }
   std::vector<CheckLine> lines;
   for (const Finding& f : findings.all()) lines.push_back({f.Line, isWarning(f.Kind), describeFinding(f)});
   noteSaveChanges(model, findings, lines);
   std::stable_sort(lines.begin(), lines.end(), [](const CheckLine& a, const CheckLine& b) { return a.Line < b.Line; });
-  for (const CheckLine& line : lines)
-    out << path << ':' << line.Line << ": " << (line.Warning ? "warning" : "note") << ": " << cp1250ToUtf8(line.Text)
-        << '\n';
-  return findings.warningCount() > 0 ? ExitWarnings : ExitOk;
+  const auto say = [&](const CheckLine& line) {
+    out << path << ':' << line.Line << ": " << (line.Warning ? "warning" : "note") << ": "
+        << cp1250ToUtf8(printable(line.Text)) << '\n';
+  };
+  if (result.Status == LoadStatus::UnfinishedSave)
+    out << path << ": warning: " << unfinishedSaveMessage(path, result.Backup) << '\n';
+  // The notes of ignored lines join the others in the order of the lines; on a line that holds others they
+  // follow them.
+  std::size_t next = 0;
+  forEachIgnoredLine(content, findings, [&](const Finding& ignored) {
+    for (; next < lines.size() && lines[next].Line <= ignored.Line; ++next) say(lines[next]);
+    say({ignored.Line, isWarning(ignored.Kind), describeFinding(ignored)});
+  });
+  for (; next < lines.size(); ++next) say(lines[next]);
+  return findings.warningCount() > 0 || result.Status == LoadStatus::UnfinishedSave ? ExitWarnings : ExitOk;
 }
 
 int unlock(const std::string& path, std::ostream& out, std::ostream& err) {

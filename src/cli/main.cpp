@@ -16,6 +16,7 @@
 #endif
 
 #include "cli.h"
+#include "config/file_lock.h"
 
 #ifdef _WIN32
 
@@ -56,6 +57,8 @@ int main() {
   // text-mode standard output would add a CR before every LF ("format orv.cfg > new.cfg" would write
   // CR CR LF).
   _setmode(_fileno(stdout), _O_BINARY);
+  // Ctrl-C never leaves the file read-only, nor a save in place half done.
+  orv::releaseLocksOnSignals();
   const auto args = argumentsInCodePage1250(std::cerr);
   if (!args) return orv::cli::ExitFileError;
   return orv::cli::run(*args, std::cout, std::cerr);
@@ -64,6 +67,8 @@ int main() {
 #else
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a closed terminal or kill never leave the file read-only, nor a save in place half done.
+  orv::releaseLocksOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   return orv::cli::run(args, std::cout, std::cerr);
 }

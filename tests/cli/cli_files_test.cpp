@@ -3,13 +3,19 @@
 // cause. Where a fault could hang the tool, or it must run as another user, the program runs in a process
 // of its own.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_test_support.h"
@@ -84,6 +90,277 @@ TEST(CliTwoAtOnce, FormatInPlaceTwiceAtTheSameMomentNeverLosesASectionOrLocksThe
     ASSERT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "source.cfg"}));
   }
   EXPECT_GT(saved, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saves in place at once, loads during them, and another program's sed -i
+
+// The example, as many MFTP jobs long as given, so that a dump can tell a whole file from a mixed one.
+std::string mftpConfig(int jobs) {
+  std::string bytes = test::readBytes(examplePath());
+  const auto start = bytes.find("[MFTP_START]\r\n") + std::string("[MFTP_START]\r\n").size();
+  const auto end = bytes.find("[MFTP_END]");
+  std::string items;
+  for (int i = 0; i < jobs; ++i)
+    items += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(100 + i % 800) +
+             "\r\nINTERVAL=60\r\n[END]\r\n";
+  return bytes.substr(0, start) + items + bytes.substr(end);
+}
+
+std::vector<std::string> timeAt(const char* epoch) { return {std::string("SOURCE_DATE_EPOCH=") + epoch, "TZ=UTC"}; }
+
+// Two and three format --in-place at once on a file with a second name (so each rewrites it in place), and a
+// dump beside them: the saves keep out of each other, so the file is always one whole output (or the
+// original), never a mix; the dump reads a whole file or is view-only; no backup is left; the file is never
+// left read-only. Each save has its own time stamp, so the outputs differ.
+TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAWholeFile) {
+  TempDir dir;
+  const std::string original = mftpConfig(3000);
+  const char* const epochs[] = {"1704164645", "1704164646", "1704164647"};
+  std::set<std::string> outputs = {original};
+  {
+    const std::string source = writeFile(dir, original, 0644, "source.cfg");
+    for (const char* epoch : epochs) {
+      const test::ProgramRun run = test::runProgram({cliProgram(), "format", source}, timeAt(epoch));
+      ASSERT_EQ(run.Code, 0) << run.Err;
+      outputs.insert(run.Out);
+    }
+    fs::remove(source);
+  }
+  const std::string path = dir.file("orv.cfg");
+  int saved = 0;
+  for (int processes : {2, 3}) {
+    int refused = 0;
+    int wholeDumps = 0;
+    for (int round = 0; round < stressRounds(); ++round) {
+      SCOPED_TRACE(std::to_string(processes) + " at once, round " + std::to_string(round));
+      fs::remove(dir.file("link.cfg"));
+      test::writeBytes(path, original);
+      ::chmod(path.c_str(), 0644);
+      fs::create_hard_link(path, dir.file("link.cfg"));
+      std::vector<std::unique_ptr<test::Program>> saves;
+      for (int i = 0; i < processes; ++i)
+        saves.push_back(std::make_unique<test::Program>(
+            std::vector<std::string>{cliProgram(), "format", path, "--in-place"}, timeAt(epochs[i])));
+      test::Program dump({cliProgram(), "dump", path});
+      for (auto& save : saves) {
+        const test::ProgramRun run = save->finish();
+        ASSERT_FALSE(run.TimedOut);
+        if (run.Code == 0) {
+          ++saved;
+          continue;
+        }
+        EXPECT_EQ(run.Code, 2) << run.Err;
+        EXPECT_TRUE(contains(run.Err, "changed") || contains(run.Err, "locked")) << run.Err;
+        ++refused;
+      }
+      const test::ProgramRun read = dump.finish();
+      ASSERT_EQ(read.Code, 0) << read.Err;
+      if (contains(read.Out, "\"editable\": true")) {
+        ++wholeDumps;
+        EXPECT_EQ(read.Out.find("\"Job 2999\""), read.Out.rfind("\"Job 2999\"")) << "jobs read twice";
+        EXPECT_NE(read.Out.find("\"Job 2999\""), std::string::npos) << "jobs missing";
+      }
+      const std::string now = test::readBytes(path);
+      ASSERT_EQ(outputs.count(now), 1u) << "the file is no whole output: " << now.size() << " bytes";
+      ASSERT_EQ(test::readBytes(dir.file("link.cfg")), now) << "not rewritten in place";
+      ASSERT_EQ(test::modeOf(path), 0644u) << "the file was left read-only";
+      ASSERT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "link.cfg"}));
+    }
+    std::cout << processes << " saves in place at once and a dump: " << stressRounds() << " rounds, every file whole; "
+              << refused << " saves found the file changed or locked; " << wholeDumps
+              << " dumps read a whole file, the others were view-only\n";
+  }
+  EXPECT_GT(saved, 0);
+}
+
+// Another program that replaces the file by a rename (sed -i) at a moment within the save's run: its change
+// is never lost. Either the save finds the file changed and writes nothing, or sed comes after and changes
+// what the save wrote. Lost would be the save's output as it is, with sed's change gone, while sed succeeded.
+// sed -i gives its new file the mode it read: when it read it while a section pass held the lock, the new
+// file is read-only, and the save finds it locked (and waits two seconds for it first). sed into a new file
+// renamed over the path by mv makes the same change without that. sed starts at a random moment while a
+// save is at work. Both by rename and in place; ORVCFG_STRESS_ROUNDS=1000 measures it.
+TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
+  if (::access("/bin/sed", X_OK) != 0 || ::access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "needs sed and sh";
+  TempDir dir;
+  const std::string original = mftpConfig(3000);
+  ASSERT_TRUE(contains(original, "LOOP DELAY=140"));
+  const std::string source = writeFile(dir, original, 0644, "source.cfg");
+  const test::ProgramRun canonical = test::runProgram({cliProgram(), "format", source}, FixedTime);
+  ASSERT_EQ(canonical.Code, 0);
+  fs::remove(source);
+  const std::string path = dir.file("orv.cfg");
+  const std::string change = "s/LOOP DELAY=140/LOOP DELAY=480/";
+  const bool measured = std::getenv("ORVCFG_STRESS_ROUNDS") != nullptr;
+  const struct {
+    const char* What;
+    std::vector<std::string> Argv;
+    int Rounds;
+  } others[] = {
+      {"sed -i", {"/bin/sed", "-i", change, path}, measured ? stressRounds() : 5},
+      {"sed and mv",
+       {"/bin/sh", "-c", "/bin/sed \"$1\" \"$0\" > \"$0.new\" && mv \"$0.new\" \"$0\"", path, change},
+       measured ? stressRounds() : 10},
+  };
+  // sed starts at a random moment within the first part of the time a save takes (it needs a few
+  // milliseconds itself before it renames), so that most rounds meet the save at work.
+  long window = 0;
+  for (int i = 0; i < 3; ++i) {
+    test::writeBytes(path, original);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
+    window = std::max<long>(
+        window,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  window = window * 5 / 8;
+  std::mt19937 random(12345);
+  for (const auto& other : others) {
+    for (bool inPlace : {false, true}) {
+      int lost = 0;
+      int changed = 0;
+      int locked = 0;
+      int later = 0;
+      for (int round = 0; round < other.Rounds; ++round) {
+        SCOPED_TRACE(std::string(other.What) + (inPlace ? ", in place" : ", by rename") + ", round " +
+                     std::to_string(round));
+        fs::remove(dir.file("link.cfg"));
+        test::writeBytes(path, original);
+        ::chmod(path.c_str(), 0644);
+        if (inPlace) fs::create_hard_link(path, dir.file("link.cfg"));
+        test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
+        const test::ProgramRun sed = test::runProgram(other.Argv);
+        const test::ProgramRun saving = save.finish();
+        ASSERT_FALSE(saving.TimedOut);
+        ASSERT_EQ(sed.Code, 0) << sed.Err;
+        const std::string now = test::readBytes(path);
+        if (saving.Code == 0 && now == canonical.Out)
+          ++lost;
+        else if (saving.Code != 0 && contains(saving.Err, "locked"))
+          ++locked;
+        else if (saving.Code != 0)
+          ++changed;
+        else
+          ++later;
+        EXPECT_TRUE(saving.Code == 0 || contains(saving.Err, "changed") || contains(saving.Err, "locked"))
+            << saving.Err;
+        EXPECT_TRUE(contains(now, "LOOP DELAY=480")) << "sed's change is gone";
+      }
+      std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds
+                << " rounds, sed started within " << window / 1000 << " ms, " << lost << " lost sed's change, "
+                << changed << " refused as changed since reading, " << locked << " refused as locked, " << later
+                << " saved before sed changed it\n";
+      EXPECT_EQ(lost, 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A save in place that broke off
+
+// The process is killed in the middle of a rewrite in place: the next check warns and names the backup
+// (exit 1), dump is view-only, format refuses with and without --in-place, also once the file's second name
+// is gone (a save by rename); with the backup dealt with, all is as before.
+TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
+  TempDir dir;
+  const std::string original = mftpConfig(3000);
+  const std::string path = writeFile(dir, original);
+  fs::create_hard_link(path, dir.file("link.cfg"));
+  const auto crashed = test::runInChild([&] {
+    struct Crash {
+      int Writes = 0;
+      static bool inject(SaveStep step, void* context) {
+        if (step == SaveStep::Write && ++static_cast<Crash*>(context)->Writes == 2) ::_exit(42);
+        return false;
+      }
+    } crash;
+    setSaveFaultInjector(&Crash::inject, &crash);
+    runCli({"format", path, "--in-place"});
+    return 0;
+  });
+  ASSERT_TRUE(crashed.has_value());
+  ASSERT_EQ(*crashed, 42);
+  const std::string half = test::readBytes(path);
+  ASSERT_NE(half, original);
+  std::set<std::string> names = test::fileNames(dir.path());
+  names.erase("orv.cfg");
+  names.erase("link.cfg");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string backup = dir.file(*names.begin());
+  ASSERT_EQ(test::readBytes(backup), original);
+
+  const test::ProgramRun check = test::runProgram({cliProgram(), "check", path});
+  EXPECT_EQ(check.Code, 1);
+  EXPECT_TRUE(contains(check.Out, path + ": warning: a save that rewrote it in place broke off")) << check.Out;
+  EXPECT_TRUE(contains(check.Out, backup)) << check.Out;
+  const test::ProgramRun dump = test::runProgram({cliProgram(), "dump", path});
+  EXPECT_EQ(dump.Code, 0);
+  EXPECT_TRUE(contains(dump.Out, "\"editable\": false")) << dump.Out.substr(0, 100);
+  EXPECT_TRUE(contains(dump.Err, backup)) << dump.Err;
+  for (bool link : {true, false}) {
+    if (!link) fs::remove(dir.file("link.cfg"));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"format", path, "--in-place"}, {"format", path, "--in-place", "--force"}, {"format", path}}) {
+      std::vector<std::string> argv = {cliProgram()};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const test::ProgramRun run = test::runProgram(argv, FixedTime);
+      EXPECT_EQ(run.Code, 2) << args.size();
+      EXPECT_TRUE(run.Out.empty());
+      EXPECT_TRUE(contains(run.Err, backup)) << run.Err;
+      EXPECT_EQ(test::readBytes(path), half);
+      EXPECT_EQ(test::readBytes(backup), original);
+    }
+  }
+  test::writeBytes(path, original);
+  fs::remove(backup);
+  EXPECT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Signals
+
+// Ctrl-C, kill or a closed terminal while dump reads a large file: the signal comes while a section is being
+// read, that is, while the file is read-only, and the file is writable again afterwards.
+TEST(CliSignals, ASignalWhileReadingNeverLeavesTheFileReadOnly) {
+  TempDir dir;
+  const std::string path = writeFile(dir, mftpConfig(60000));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    for (int round = 0; round < 5; ++round) {
+      test::Program dump({cliProgram(), "dump", path});
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      bool locked = false;
+      while (!locked && std::chrono::steady_clock::now() < deadline) locked = test::modeOf(path) == 0444u;
+      ASSERT_TRUE(locked) << "dump never held the lock";
+      ASSERT_TRUE(dump.kill(sig));
+      const test::ProgramRun run = dump.finish();
+      EXPECT_EQ(run.Signal, sig);
+      ASSERT_EQ(test::modeOf(path), 0644u) << "left read-only";
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What check costs
+
+// A file of many short lines that the reader ignores: check notes each as the output reaches it instead of
+// gathering them first, which took 18 to 41 times the file's size in memory. (Under AddressSanitizer its
+// quarantine of freed memory is switched off, so that what is measured is what the program keeps.)
+TEST(CliCheckMemory, ManyIgnoredLinesTakeAboutTheFilesSize) {
+  TempDir dir;
+  const std::vector<std::string> environment = {"ASAN_OPTIONS=quarantine_size_mb=0"};
+  const std::string small = writeFile(dir, "x\r\n", 0644, "small.cfg");
+  std::string lines;
+  for (int i = 0; i < 500000; ++i) lines += "x\r\n";
+  const std::string large = writeFile(dir, lines, 0644, "large.cfg");
+  const test::ProgramRun base = test::runProgram({cliProgram(), "check", small}, environment);
+  const test::ProgramRun big = test::runProgram({cliProgram(), "check", large}, environment, 60s);
+  ASSERT_EQ(big.Code, 0) << big.Err;
+  EXPECT_GE(std::count(big.Out.begin(), big.Out.end(), '\n'), 500000);
+  const long grew = big.PeakMemoryKb - base.PeakMemoryKb;
+  EXPECT_LT(grew * 1024, 4 * static_cast<long>(lines.size())) << grew << " kB more for " << lines.size() << " bytes";
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1113,7 +1113,8 @@ TEST(CliCheckTest, WordsEveryKindOfFindingExactly) {
         "1: warning: the section marker [SYNC_END] is not read: LF alone sets it apart from the lines around it, and "
         "the reader ends lines only at CR (CR LF); a save would drop what the file holds there, so the editor opens "
         "it view-only",
-        "1: note: line \"[SYNC_START]\n[SYNC_END]\" is ignored"}},
+        // A control character of the file reaches the terminal as its code, never as itself.
+        "1: note: line \"[SYNC_START]\\x0A[SYNC_END]\" is ignored"}},
       {"a marker after a byte 0x1A",
        crlf({"[SYNC_START]", "[SYNC_END]"}) + "\x1A" + crlf({"[TIMER_START]"}),
        1,
@@ -1143,6 +1144,23 @@ TEST(CliCheckTest, CanonicalFileIsClean) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
+}
+
+// Names and lines of the file may hold control characters that the reader keeps (an ESC that would clear
+// the terminal or retitle its window, a NUL): check shows them as \xHH, never raw.
+TEST(CliCheckTest, ControlCharactersOfTheFileAreShownEscaped) {
+  TempDir dir;
+  using namespace std::string_literals;
+  const std::string content = "stray\0text \x1B]2J\x07 and \x7F.\r\n"s +
+                              crlf({"[TIMER_START]", "[TIMER]", "0 2 * * * X /a /b    @Bad\x1B[2Jname", "[END]",
+                                    "[TIMER_END]"});
+  const std::string file = writeFile(dir, content, 0644);
+  const Result r = runCli({"check", file});
+  EXPECT_EQ(r.code, 1) << r.out;
+  for (const char c : r.out)
+    EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n') << static_cast<int>(c);
+  EXPECT_NE(r.out.find("Bad\\x1B[2Jname"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("STRAY\\x00TEXT \\x1B]2J\\x07 AND \\x7F."), std::string::npos) << r.out;  // as read: upper case
 }
 
 TEST(CliCheckTest, LockedOrMissingFileExitsTwo) {

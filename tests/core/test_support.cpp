@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -211,11 +212,14 @@ namespace {
 
 // Waits for `pid` until `timeout`; kills it when it is still running then. The exit status, or -1 when it
 // died of a signal, or nullopt when it had to be killed.
-std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout, int* signal = nullptr,
+                           long* peakKb = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    struct rusage usage {};
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid && peakKb) *peakKb = usage.ru_maxrss;
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return -1;
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -225,6 +229,7 @@ std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (signal) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -313,7 +318,7 @@ Program::~Program() {
 
 ProgramRun Program::finish(std::chrono::milliseconds timeout) {
   ProgramRun run;
-  const auto code = waitFor(static_cast<pid_t>(m_pid), timeout);
+  const auto code = waitFor(static_cast<pid_t>(m_pid), timeout, &run.Signal, &run.PeakMemoryKb);
   m_finished = true;
   run.TimedOut = !code.has_value();
   run.Code = code.value_or(-1);
@@ -321,6 +326,8 @@ ProgramRun Program::finish(std::chrono::milliseconds timeout) {
   run.Err = readBytes((m_output.path() / "err").string());
   return run;
 }
+
+bool Program::kill(int signal) { return !m_finished && ::kill(static_cast<pid_t>(m_pid), signal) == 0; }
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                       std::chrono::milliseconds timeout) {

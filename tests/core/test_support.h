@@ -99,6 +99,8 @@ std::string whyNoOtherUsers();
 // A program run to its end, with what it printed.
 struct ProgramRun {
   int Code = -1;          // exit status; -1 when it died of a signal or was killed
+  int Signal = 0;         // the signal it died of
+  long PeakMemoryKb = 0;  // its largest resident set
   bool TimedOut = false;
   std::string Out;
   std::string Err;
@@ -112,6 +114,8 @@ public:
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   ProgramRun finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Sends it `signal` (while it runs).
+  bool kill(int signal);
 
 private:
   long m_pid = -1;

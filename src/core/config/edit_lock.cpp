@@ -84,6 +84,8 @@ bool lockWhenUnlocked(const std::string& path) {
   return true;
 }
 
+std::chrono::milliseconds lockWait() { return std::chrono::milliseconds(g_lockWait.load()); }
+
 void setLockWaitForTesting(std::chrono::milliseconds wait) { g_lockWait = wait.count(); }
 
 UnlockResult clearStaleLock(const std::string& path) {

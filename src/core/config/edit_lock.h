@@ -28,6 +28,8 @@ bool waitUntilUnlocked(const std::string& path);
 // the look at the file that ends the wait serves the lock too. False, locking nothing, when the file stayed
 // locked through the wait.
 bool lockWhenUnlocked(const std::string& path);
+// How long a load or a save waits for a lock of another process: LockWaitTime, or what a test set.
+std::chrono::milliseconds lockWait();
 // Test seam: how long waitUntilUnlocked waits, so that tests of a lock that stays held need not take two
 // seconds each. Not for use outside tests.
 void setLockWaitForTesting(std::chrono::milliseconds wait);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "config/native_path.h"
 #include "text/codepage1250.h"
@@ -195,6 +196,31 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
   return handle;
 }
 
+FileStat statOfOpenFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return fromStat(st);
+}
+
+FileStat statAt(int folderFd, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  FileStat stat = fromStat(st);
+  if (S_ISLNK(st.st_mode)) stat.Kind = FileKind::Other;
+  return stat;
+}
+
+bool keepsSetgidOnChmod(const FileStat& stat) {
+  if (::geteuid() == 0 || stat.Group == static_cast<std::uint32_t>(::getegid())) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (groups[static_cast<std::size_t>(i)] == stat.Group) return true;
+  return false;
+}
+
 bool hasExtendedAttributes(const std::string& file) {
   const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
   if (size <= 0) return false;
@@ -321,6 +347,8 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
   }
   return opened;
 }
+
+FileStat statOfOpenHandle(void* handle) { return statOf(static_cast<HANDLE>(handle)); }
 
 bool hasExtendedAttributes(const std::string&) { return false; }
 

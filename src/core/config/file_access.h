@@ -52,6 +52,19 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // device is never read. `stat` tells what was opened (or what stood there); `error` why it failed.
 FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error);
 
+#ifndef _WIN32
+// What the open file `fd` is (Kind Missing when it cannot be asked).
+FileStat statOfOpenFile(int fd);
+// What stands under `name` in the open folder `folderFd`, a link not followed (Kind Missing: nothing).
+FileStat statAt(int folderFd, const std::string& name);
+// Whether this process may change the file's mode without the system clearing its setgid bit: it is
+// privileged, or the file's group is one of its groups.
+bool keepsSetgidOnChmod(const FileStat& stat);
+#else
+// What the open file `handle` (a HANDLE) is.
+FileStat statOfOpenHandle(void* handle);
+#endif
+
 // Whether the file carries extended attributes (POSIX ACLs among them) that a new file put in its place
 // would not have. The SELinux label is left out: a new file gets the folder's, which is what it had.
 bool hasExtendedAttributes(const std::string& file);

@@ -78,6 +78,19 @@ class ReadFindings {
 public:
   void add(Finding finding) { m_items.push_back(std::move(finding)); }
 
+  // A file may hold millions of lines that no pass uses; a user of the findings that shows only the first
+  // of them keeps only so many (the rest are counted), and one that shows them all can go through them
+  // itself (forEachIgnoredLine) instead of keeping any. By default all are kept.
+  void setIgnoredLinesKept(std::size_t most) { m_ignoredLinesKept = most; }
+  void addIgnoredLine(Finding finding) {
+    if (m_ignoredLinesAdded++ < m_ignoredLinesKept)
+      add(std::move(finding));
+    else
+      ++m_ignoredLinesNotKept;
+  }
+  // The ignored lines that were passed over and not kept.
+  std::size_t ignoredLinesNotKept() const { return m_ignoredLinesNotKept; }
+
   // Lines that some section pass made use of (markers, block headers, keys, job lines).
   void markUsed(std::size_t line) {
     if (line == 0) return;
@@ -104,6 +117,9 @@ private:
   std::vector<Finding> m_items;
   std::vector<bool> m_used;
   std::map<std::string, std::size_t> m_keyLines;
+  std::size_t m_ignoredLinesKept = static_cast<std::size_t>(-1);
+  std::size_t m_ignoredLinesAdded = 0;
+  std::size_t m_ignoredLinesNotKept = 0;
 };
 
 }  // namespace orv

@@ -10,10 +10,11 @@
 #include <span>
 
 #include "config/atomic_file.h"
-#include "config/edit_lock.h"
 #include "config/file_access.h"
-#include "config/value_text.h"
 #include "config/file_format.h"
+#include "config/file_lock.h"
+#include "config/save_backup.h"
+#include "config/value_text.h"
 #include "text/texts.h"
 #include "timer/schedule.h"
 
@@ -89,7 +90,7 @@ bool isStartMarker(std::string_view line) {
 
 // Adds a finding for every line from the cursor on that no section pass made use of and that is not empty
 // once normalised. The lines that a pass used are not normalised again.
-void noteIgnoredLines(LineCursor& cursor, ReadFindings& findings) {
+void forEachIgnoredLine(LineCursor& cursor, const ReadFindings& findings, const std::function<void(Finding)>& note) {
   std::string line;
   while (!cursor.atEnd()) {
     const std::string_view raw = cursor.next();
@@ -102,8 +103,12 @@ void noteIgnoredLines(LineCursor& cursor, ReadFindings& findings) {
     f.Line = number;
     f.Value = line;
     f.LineText = lineAsItStands(raw);
-    findings.add(std::move(f));
+    note(std::move(f));
   }
+}
+
+void noteIgnoredLines(LineCursor& cursor, ReadFindings& findings) {
+  forEachIgnoredLine(cursor, findings, [&](Finding f) { findings.addIgnoredLine(std::move(f)); });
 }
 
 // One pass over the file for one section. The current line is always the last line read, normalised.
@@ -688,18 +693,19 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   std::array<char, 2 * LineCursor::DefaultBlockSize> storage;
   std::vector<ReadSpan> spans;
   for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
-    // Another process holds the lock while it reads one section, for milliseconds: wait for it. A lock
-    // that outlasts the wait makes the load view-only, whatever was read before it.
-    if (!lockWhenUnlocked(file)) {
+    // Another process holds the lock while it reads one section, for milliseconds, or a save of this
+    // program puts its file in place: wait for it. A lock that outlasts the wait makes the load view-only,
+    // whatever was read before it. Each pass opens the file anew under the locks and reads it only as far
+    // as its section goes.
+    ReadHold hold;
+    FileStat stat;
+    SystemError error;
+    const ReadHold::Outcome held = hold.take(file, stat, error);
+    if (held == ReadHold::Outcome::Locked) {
       result.Status = LoadStatus::Locked;
       return Pass::Done;
     }
-    // Each pass opens the file anew under the lock and reads it only as far as its section goes.
-    FileStat stat;
-    SystemError error;
-    FileHandle handle = openRegularFile(file, stat, error);
-    if (!handle) {
-      UnlockConfig(file);
+    if (held == ReadHold::Outcome::Failed) {
       if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
       if (stat.Kind != FileKind::Regular && stat.Kind != FileKind::Missing) {
         result.Status = LoadStatus::NotRegularFile;
@@ -710,27 +716,27 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
       }
       return Pass::Done;
     }
-    if (first && !sameVersion(*first, stat)) {
-      UnlockConfig(file);
-      return Pass::FileChanged;
-    }
+    std::FILE* const handle = hold.file();
+    if (first && !sameVersion(*first, stat)) return Pass::FileChanged;
     if (!first) first = stat;
     // The cursor reads in blocks of its own: a stream buffer would only copy them once more (and look at
     // the file to size itself).
-    std::setvbuf(handle.get(), nullptr, _IONBF, 0);
+    std::setvbuf(handle, nullptr, _IONBF, 0);
     SystemError readError;
     const bool last = section == Section::Mftp;
     std::function<void(std::string_view)> observer;
     if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
-    readSectionObserved(section, handle.get(), model, findings, LineCursor::DefaultBlockSize, &readError,
-                        std::move(observer), storage, &spans);
+    readSectionObserved(section, handle, model, findings, LineCursor::DefaultBlockSize, &readError, std::move(observer),
+                        storage, &spans);
     if (readError.Code == 0 && last) {
-      survey.finish(handle.get(), storage);
+      survey.finish(handle, storage);
       if (findings && survey.Error.Code == 0)
-        noteUnseenAndIgnored(handle.get(), storage, survey.Unseen, *findings, survey.Error);
+        noteUnseenAndIgnored(handle, storage, survey.Unseen, *findings, survey.Error);
     }
-    handle.reset();
-    UnlockConfig(file);
+    // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
+    // that broke off (or failed to put the old content back).
+    if (last) result.Backup = unfinishedSaveBackup(file, stat);
+    hold.release();
     if (readError.Code != 0 || survey.Error.Code != 0) {
       result.Status = LoadStatus::ReadError;
       result.Error = readError.Code != 0 ? readError : survey.Error;
@@ -749,7 +755,10 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   f.Group = first->Group;
   // Read while this load held the lock; the file was free before it.
   f.Mode = first->Mode | OwnerWriteBit;
-  if (!survey.Unseen.empty()) {
+  if (!result.Backup.empty()) {
+    result.Status = LoadStatus::UnfinishedSave;
+    result.Unseen = std::move(survey.Unseen);
+  } else if (!survey.Unseen.empty()) {
     result.Status = LoadStatus::UnseenData;
     result.Unseen = std::move(survey.Unseen);
   } else {
@@ -780,6 +789,12 @@ LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* f
       return result;
     }
   }
+}
+
+void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
+                        const std::function<void(Finding)>& note) {
+  LineCursor cursor(content);
+  forEachIgnoredLine(cursor, findings, note);
 }
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {

@@ -78,8 +78,8 @@ QString saveFailureReason(const SaveResult& result) {
           "jiný soubor)");
     case SaveFailure::BackupInTheWay:
       return QStringLiteral(
-                 "záložní soubor %1 už existuje a liší se od něj, může obsahovat obsah přerušeného "
-                 "uložení. Porovnejte oba soubory, ponechte správný obsah a záložní soubor odstraňte")
+                 "po přerušeném uložení zůstal záložní soubor %1 s jeho předchozím obsahem a soubor může "
+                 "být zapsaný jen zčásti. Porovnejte oba soubory, ponechte správný obsah a záložní soubor odstraňte")
           .arg(shownPath(result.Backup));
     case SaveFailure::Other:
       break;
@@ -118,6 +118,12 @@ QString viewOnlyNotice(const std::string& path, const LoadResult& load) {
                  "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (nepatří vám "
                  "ani vlastníkovi jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.")
           .arg(shownPath(load.Link));
+    case LoadStatus::UnfinishedSave:
+      return QStringLiteral(
+                 "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; jeho předchozí "
+                 "obsah je celý v záložním souboru %2. Porovnejte oba soubory, správný obsah ponechte v souboru "
+                 "%1 a záložní soubor odstraňte. Do té doby lze konfiguraci jen prohlížet.")
+          .arg(shownPath(path), shownPath(load.Backup));
   }
   return {};
 }

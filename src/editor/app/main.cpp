@@ -14,6 +14,7 @@
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
 #include "app/ui_prompts.h"
+#include "config/file_lock.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ orv::StartArguments commandLine(const std::vector<std::string>& narrow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ending the editor by a signal (Ctrl-C in its terminal, a logout, kill) never leaves orv.cfg read-only
+  // while it loads, nor a save in place half done.
+  orv::releaseLocksOnSignals();
   const std::vector<std::string> narrow(argv + 1, argv + argc);
   QApplication app(argc, argv);
   QApplication::setStyle(new orv::GroupBoxFrameStyle);  // the application takes it

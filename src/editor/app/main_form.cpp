@@ -126,6 +126,9 @@ void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::ve
   m_configPath = InitConfigPath(executableDir, arguments);
   TCfgModel loaded;
   ReadFindings findings;
+  // The question lists only the first lines that a save would remove: of a file of many lines that the
+  // reader passes over, the rest are counted, not kept.
+  findings.setIgnoredLinesKept(UnreadLinesShown);
   const LoadResult load = LoadConfig(m_configPath, loaded, &findings);
   // Only a file read whole (or none at all) may be saved: anything else would write over what the editor
   // did not read.
@@ -135,7 +138,7 @@ void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::ve
   // it, so the user decides first.
   if (m_editable) {
     findings.sortByLine();
-    m_unreadQuestion = unreadDataQuestion(m_configPath, findings.lostOnSave());
+    m_unreadQuestion = unreadDataQuestion(m_configPath, findings.lostOnSave(), findings.ignoredLinesNotKept());
   }
   m_loaded = load.Fingerprint;
   m_mftpJobs->resetItems(std::move(loaded.MftpJobs));

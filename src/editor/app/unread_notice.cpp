@@ -1,6 +1,7 @@
 #include "app/unread_notice.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "config/file_format.h"
@@ -113,17 +114,18 @@ QString unreadLine(const Finding& finding) {
   return QStringLiteral("řádek %1: %2").arg(QString::number(finding.Line), what(finding));
 }
 
-QString unreadDataQuestion(const std::string& path, const std::vector<Finding>& lost) {
-  if (lost.empty()) return {};
+QString unreadDataQuestion(const std::string& path, const std::vector<Finding>& lost, std::size_t notListed) {
+  const std::size_t total = lost.size() + notListed;
+  if (total == 0) return {};
   // A list longer than the box can hold is cut so that the last line, which says how many more there are,
   // stands for a few of them, never for one.
   const std::size_t limit = static_cast<std::size_t>(UnreadLinesShown);
-  const std::size_t shown = lost.size() <= limit ? lost.size() : limit - 2;
+  const std::size_t shown = std::min(lost.size(), total <= limit ? total : limit - 2);
   QStringList lines;
   lines << QStringLiteral("Soubor %1 obsahuje údaje, které editor nepřečetl. Uložením se ze souboru odstraní:")
                .arg(shownPath(path));
   for (std::size_t i = 0; i < shown; ++i) lines << unreadLine(lost[i]);
-  if (shown < lost.size()) lines << moreLine(lost.size() - shown);
+  if (shown < total) lines << moreLine(total - shown);
   lines << QString() << QStringLiteral("Chcete soubor přesto upravovat?");
   return lines.join(QLatin1Char('\n'));
 }

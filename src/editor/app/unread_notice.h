@@ -18,8 +18,9 @@ inline constexpr int UnreadLinesShown = 12;
 // "řádek N: …" in Czech for a finding that a save would not write back; "" for one that loses nothing.
 QString unreadLine(const Finding& finding);
 
-// The question for the findings that a save would not write back (in the order of their lines); "" when
-// there are none.
-QString unreadDataQuestion(const std::string& path, const std::vector<Finding>& lost);
+// The question for the findings that a save would not write back (in the order of their lines) and for
+// `notListed` more of them that come after those (ignored lines that the load counted without keeping);
+// "" when there are none.
+QString unreadDataQuestion(const std::string& path, const std::vector<Finding>& lost, std::size_t notListed = 0);
 
 }  // namespace orv

@@ -45,6 +45,7 @@ const char* statusName(LoadStatus status) {
     case LoadStatus::UnseenData: return "UnseenData";
     case LoadStatus::NotRegularFile: return "NotRegularFile";
     case LoadStatus::LinkNotFollowed: return "LinkNotFollowed";
+    case LoadStatus::UnfinishedSave: return "UnfinishedSave";
   }
   return "?";
 }

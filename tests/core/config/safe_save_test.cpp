@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "config/atomic_file.h"
 #include "config/edit_lock.h"
 #include "config/reader.h"
+#include "config/save_backup.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "test_support.h"
@@ -137,7 +139,8 @@ protected:
 // The mode of the new file
 
 // A reader may clear the owner's write bit (its lock) for a few milliseconds right after the save found the
-// file free; the new file must not copy that bit and lock everyone out for good.
+// file free; the save waits for it at its last look, and the new file must not copy that bit and lock
+// everyone out for good.
 TEST_F(SafeSave, TheNewFileIsAlwaysWritableByItsOwner) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
@@ -145,14 +148,25 @@ TEST_F(SafeSave, TheNewFileIsAlwaysWritableByItsOwner) {
     SCOPED_TRACE(octal(mode));
     makeFile(path, "old", mode);
     struct Reader {
-      static void lock(void* p) { ::chmod(static_cast<const char*>(p), 0444); }
-    };
+      std::string Path;
+      mode_t Mode;
+      std::thread Done;
+      static void lock(void* p) {
+        auto* reader = static_cast<Reader*>(p);
+        ::chmod(reader->Path.c_str(), reader->Mode & ~S_IWUSR);
+        reader->Done = std::thread([reader] {
+          std::this_thread::sleep_for(50ms);
+          ::chmod(reader->Path.c_str(), reader->Mode);
+        });
+      }
+    } reader{path, mode, {}};
     Injection injection{SaveStep::Create};
     injection.Action = &Reader::lock;
-    injection.ActionContext = const_cast<char*>(path.c_str());
+    injection.ActionContext = &reader;
     injectOnce(injection);
     const SaveResult result = writeFileSafely(path, "new");
     setSaveFaultInjector(nullptr, nullptr);
+    if (reader.Done.joinable()) reader.Done.join();
     EXPECT_EQ(failureOf(result), "None");
     EXPECT_EQ(test::readBytes(path), "new");
     EXPECT_EQ(octal(statOf(path).Mode), octal(mode));
@@ -346,14 +360,21 @@ TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
   ASSERT_TRUE(outcome.has_value());
   ASSERT_EQ(*outcome, 42) << "the save was to crash part of the way";
   EXPECT_NE(test::readBytes(path), old) << "the rewrite had begun";
-  EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), old);
+  std::set<std::string> names = test::fileNames(dir.path());
+  names.erase("orv.cfg");
+  names.erase("second-link.cfg");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string backup = dir.file(*names.begin());
+  EXPECT_EQ(test::readBytes(backup), old);
 
-  // The next save must not put the half-written file into the backup in its place.
+  // The next save must not write over the half-written file, nor touch the backup.
   const SaveResult next = writeFileSafely(path, "newer");
   EXPECT_EQ(failureOf(next), "BackupInTheWay");
-  EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), old);
-  // Once the operator has put the old content back, saves go on and the backup goes.
+  EXPECT_EQ(next.Backup, backup);
+  EXPECT_EQ(test::readBytes(backup), old);
+  // Once the operator has put the old content back and removed the backup, saves go on.
   test::writeBytes(path, old);
+  fs::remove(backup);
   EXPECT_EQ(failureOf(writeFileSafely(path, "newer")), "None");
   EXPECT_EQ(test::readBytes(path), "newer");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
@@ -394,24 +415,27 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
   const SaveResult result = writeFileSafely(path, bigContent('n'));
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(failureOf(result), "DiskFull");
-  EXPECT_EQ(result.Backup, dir.file("orv.cfg~"));
+  EXPECT_EQ(fs::path(result.Backup).parent_path(), dir.path());
+  EXPECT_TRUE(isBackupFileName("orv.cfg", fs::path(result.Backup).filename().string())) << result.Backup;
   EXPECT_EQ(test::readBytes(result.Backup), old);
 }
 
-TEST_F(SafeSave, AnUnrelatedFileUnderTheBackupNameStopsASaveInPlace) {
+// The backup is a file of the save's own: a file of the user's called orv.cfg~, whatever it holds, is
+// neither in its way nor taken over and removed.
+TEST_F(SafeSave, AFileUnderTheUsualBackupNameNeitherStopsASaveInPlaceNorGoes) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0644);
   fs::create_hard_link(path, dir.file("second-link.cfg"));
-  test::writeBytes(dir.file("orv.cfg~"), "someone's own backup");
-  const SaveResult result = writeFileSafely(path, "new");
-  EXPECT_EQ(failureOf(result), "BackupInTheWay");
-  EXPECT_EQ(test::readBytes(path), "old");
-  EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), "someone's own backup");
-  // A backup that holds exactly what the file holds loses nothing when it is taken over.
-  test::writeBytes(dir.file("orv.cfg~"), "old");
-  EXPECT_EQ(failureOf(writeFileSafely(path, "new")), "None");
-  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
+  for (const char* own : {"someone's own backup", "old"}) {
+    SCOPED_TRACE(own);
+    test::writeBytes(dir.file("orv.cfg~"), own);
+    EXPECT_EQ(failureOf(writeFileSafely(path, "new")), "None");
+    EXPECT_EQ(test::readBytes(path), "new");
+    EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
+    EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "orv.cfg~", "second-link.cfg"}));
+    test::writeBytes(path, "old");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

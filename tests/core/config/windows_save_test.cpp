@@ -149,6 +149,61 @@ TEST_F(WindowsSave, AFileMadeReadOnlyJustBeforeTheReplacementStaysAndNoTemporary
   EXPECT_EQ(namesIn(m_dir.path()), std::set<std::string>{"orv.cfg"}) << "a temporary file stayed behind";
 }
 
+// The comparison with what was loaded is made right before the replacement, after the new file is
+// written and flushed: a change that another program makes meanwhile is found, and stays.
+TEST_F(WindowsSave, AChangeWhileTheSaveWritesIsFoundRightBeforeTheReplacement) {
+  test::writeBytes(m_path, "[SYNC_START]\r\n");
+  TCfgModel model;
+  SaveOptions options;
+  options.Loaded = LoadConfig(m_path, model).Fingerprint;
+  Injection injection{SaveStep::Sync, EIO, nullptr};
+  injection.Action = [](const std::string& path) { test::writeBytes(path, "[SYNC_START]\r\n2"); };
+  injection.Path = m_path;
+  setSaveFaultInjector(&inject, &injection);
+  const SaveResult result = writeFileSafely(m_path, "mine", options);
+  setSaveFaultInjector(nullptr, nullptr);
+  EXPECT_EQ(result.Failure, SaveFailure::ChangedSinceLoading) << result.Error.Message;
+  EXPECT_EQ(test::readBytes(m_path), "[SYNC_START]\r\n2");
+  EXPECT_EQ(namesIn(m_dir.path()), std::set<std::string>{"orv.cfg"});
+}
+
+// There was no file at the load; one that another program makes while the save writes is not replaced.
+TEST_F(WindowsSave, AFileMadeWhileTheSaveWritesIsNotReplaced) {
+  const std::string path = m_dir.file("new.cfg");
+  TCfgModel model;
+  SaveOptions options;
+  options.Loaded = LoadConfig(path, model).Fingerprint;
+  ASSERT_FALSE(options.Loaded->Exists);
+  Injection injection{SaveStep::Rename, EIO, nullptr};
+  injection.Action = [](const std::string& file) { test::writeBytes(file, "theirs"); };
+  injection.Path = path;
+  setSaveFaultInjector(&inject, &injection);
+  const SaveResult result = writeFileSafely(path, "mine", options);
+  setSaveFaultInjector(nullptr, nullptr);
+  EXPECT_EQ(result.Failure, SaveFailure::ChangedSinceLoading) << result.Error.Message;
+  EXPECT_EQ(test::readBytes(path), "theirs");
+  EXPECT_EQ(namesIn(m_dir.path()), (std::set<std::string>{"orv.cfg", "new.cfg"}));
+}
+
+// A reader's lock (the read-only attribute, for milliseconds) met at the replacement is waited for.
+TEST_F(WindowsSave, AReadersLockAtTheReplacementIsWaitedFor) {
+  Injection injection{SaveStep::Rename, EIO, nullptr};
+  injection.Action = [](const std::string& path) { test::setMode(path, 0444); };
+  injection.Path = m_path;
+  setSaveFaultInjector(&inject, &injection);
+  std::thread reader([&] {
+    while (!test::isReadOnly(m_path)) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
+    test::setMode(m_path, 0644);
+  });
+  const SaveResult result = writeFileSafely(m_path, "new");
+  setSaveFaultInjector(nullptr, nullptr);
+  reader.join();
+  EXPECT_TRUE(result.ok()) << result.Error.Message;
+  EXPECT_EQ(test::readBytes(m_path), "new");
+  EXPECT_FALSE(test::isReadOnly(m_path));
+}
+
 TEST_F(WindowsSave, EachFailureSaysItsCause) {
   const struct {
     SaveStep Step;

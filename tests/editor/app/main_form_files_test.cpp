@@ -24,6 +24,7 @@
 #include "app/main_form.h"
 #include "config/atomic_file.h"
 #include "config/reader.h"
+#include "config/save_backup.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
@@ -41,6 +42,9 @@ namespace {
 const char* const OtherUserVariable = "ORV_GUI_TEST_AS_OTHER_USER";
 
 QString path(const Workspace& ws, std::string_view name) { return QString::fromStdString(ws.file(name)); }
+
+// The backup that a save in place of another process left when it broke off (%2 in a notice).
+const std::string UnfinishedSaveBackup = backupFileName("orv.cfg", "host", 4711, "aBcDeF");
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -232,6 +236,16 @@ void MainFormFilesTest::viewOnlyNotices_data() {
   })
                                    << QStringLiteral("Soubor %1 se nepodařilo přečíst celý: ") + systemText(EACCES) +
                                           QStringLiteral(". Konfiguraci lze jen prohlížet, uložit ji nelze.");
+  // A save in place broke off before it wrote the timer section: its backup beside the file holds the whole
+  // old content.
+  QTest::newRow("unfinished save") << Setup([=](const Workspace& ws) {
+    ws.write("orv.cfg", sections.substr(0, sections.find("[TIMER_START]")));
+    ws.write(UnfinishedSaveBackup, sections);
+    return QString();
+  }) << QStringLiteral(
+            "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; jeho předchozí obsah je "
+            "celý v záložním souboru %2. Porovnejte oba soubory, správný obsah ponechte v souboru %1 a záložní "
+            "soubor odstraňte. Do té doby lze konfiguraci jen prohlížet.");
   QTest::newRow("another user's link")
       << Setup([=](const Workspace& ws) {
            if (::geteuid() != 0) return QStringLiteral("needs root to give a link to another user");
@@ -250,7 +264,10 @@ void MainFormFilesTest::viewOnlyNotices() {
   QFETCH(QString, notice);
   Workspace ws;
   if (const QString why = setup(ws); !why.isEmpty()) QSKIP(qPrintable(why));
-  const QString expected = notice.contains(QStringLiteral("%1")) ? notice.arg(path(ws, "orv.cfg")) : notice;
+  const QString expected = notice.contains(QStringLiteral("%2"))
+                               ? notice.arg(path(ws, "orv.cfg"), path(ws, UnfinishedSaveBackup))
+                           : notice.contains(QStringLiteral("%1")) ? notice.arg(path(ws, "orv.cfg"))
+                                                                   : notice;
   const unsigned modeBefore = modeOf(ws.file("orv.cfg"));
   std::error_code noFile;
   const std::string bytesBefore = fs::is_regular_file(ws.file("orv.cfg"), noFile) ? ws.read("orv.cfg") : std::string();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/file_format.h"
+#include "config/reader.h"
 #include "test_support.h"
 
 using namespace orv;
@@ -55,6 +56,7 @@ private slots:
   void longListIsCut_data();
   void longListIsCut();
   void nothingLostAsksNothing();
+  void linesCountedByTheLoadJoinTheCut();
 };
 
 void UnreadNoticeTest::everyKindHasItsLine_data() {
@@ -177,6 +179,31 @@ void UnreadNoticeTest::longListIsCut() {
 }
 
 void UnreadNoticeTest::nothingLostAsksNothing() { QCOMPARE(unreadDataQuestion("/srv/orv.cfg", {}), QString()); }
+
+// The editor's load keeps only the first lines that no pass used and counts the rest (a file may hold
+// millions of them); the question still lists the first by line and counts every one.
+void UnreadNoticeTest::linesCountedByTheLoadJoinTheCut() {
+  test::TempDir dir;
+  std::string file = "[TIMER_START]\r\n";
+  for (int i = 2; i <= 501; ++i) file += "x" + std::to_string(i) + "\r\n";
+  file += "[TIMER]\r\n* * * * * Q c:\\a c:\\b    @Zlá akce\r\n[END]\r\n[TIMER_END]\r\n";
+  test::writeBytes(dir.file("orv.cfg"), test::cp(file));
+  TCfgModel model;
+  ReadFindings findings;
+  findings.setIgnoredLinesKept(UnreadLinesShown);
+  QCOMPARE(LoadConfig(dir.file("orv.cfg"), model, &findings).Status, LoadStatus::Loaded);
+  QCOMPARE(findings.ignoredLinesNotKept(), std::size_t(500 - UnreadLinesShown));
+  findings.sortByLine();
+
+  const QStringList lines =
+      unreadDataQuestion(dir.file("orv.cfg"), findings.lostOnSave(), findings.ignoredLinesNotKept())
+          .split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 1 + (UnreadLinesShown - 2) + 1 + 2);
+  for (int i = 1; i <= UnreadLinesShown - 2; ++i)
+    QCOMPARE(lines[i], str("řádek %1: „x%1“ (editor tento řádek nezná)").arg(i + 1));
+  // 500 ignored lines and the dropped job, 10 of them listed.
+  QCOMPARE(lines[UnreadLinesShown - 1], str("… a 491 dalších"));
+}
 
 QTEST_MAIN(UnreadNoticeTest)
 #include "unread_notice_test.moc"
