@@ -73,6 +73,11 @@ cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/
   -DORVCFG_BUILD_GUI=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
 cmake --build "$out" -j"$jobs"
 
+# Wine's server and its own background programs (services, the device manager) run for all the tests,
+# started here by a program that ends at once: started by a test, they would hold that test's output open,
+# and ctest would count the test as running until the last one ended.
+"$wineserver" -p >/dev/null 2>&1 </dev/null
+"$wine" cmd /c exit >/dev/null 2>&1 </dev/null
 if ! ctest --test-dir "$out" --output-on-failure --verbose -j"$jobs" >"$out/ctest.log" 2>&1; then
   cat "$out/ctest.log"
   exit 1

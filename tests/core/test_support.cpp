@@ -203,6 +203,13 @@ unsigned setMode(const std::string& path, unsigned mode) {
 
 bool isReadOnly(const std::string& path) { return (modeOf(path) & 0200) == 0; }
 
+std::string withLfLineEnds(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+  return out;
+}
+
 ShortLockWait::ShortLockWait() { setLockWaitForTesting(std::chrono::milliseconds(100)); }
 ShortLockWait::~ShortLockWait() { setLockWaitForTesting(LockWaitTime); }
 
@@ -234,13 +241,6 @@ std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout, int* si
 }
 
 }  // namespace
-
-std::string withLfLineEnds(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
-  return out;
-}
 
 std::set<std::string> fileNames(const std::filesystem::path& folder) {
   std::set<std::string> names;

@@ -71,10 +71,10 @@ public:
   ShortLockWait& operator=(const ShortLockWait&) = delete;
 };
 
-#ifndef _WIN32
-
 // The bytes with every CR LF turned into LF alone, as a Linux editor may leave a file.
 std::string withLfLineEnds(std::string_view bytes);
+
+#ifndef _WIN32
 // The names in a folder, sorted.
 std::set<std::string> fileNames(const std::filesystem::path& folder);
 

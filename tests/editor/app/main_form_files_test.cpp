@@ -4,8 +4,10 @@
 // a save that fails. Every case uses a real file (or FIFO,
 // folder, link) in a temporary folder, and every message box is answered as the user would.
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <functional>
 
 #include "app/main_form.h"
+#include "app/qt_text.h"
 #include "config/atomic_file.h"
 #include "config/reader.h"
 #include "config/save_backup.h"
@@ -38,15 +41,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef _WIN32
 // Set in the copy of this test that runFunctionAsOtherUser starts under another user id.
 const char* const OtherUserVariable = "ORV_GUI_TEST_AS_OTHER_USER";
+#endif
 
 QString path(const Workspace& ws, std::string_view name) { return QString::fromStdString(ws.file(name)); }
 
 // The backup that a save in place of another process left when it broke off (%2 in a notice).
 const std::string UnfinishedSaveBackup = backupFileName("orv.cfg", "host", 4711, "aBcDeF");
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The C library's words for an error, as the editor shows them.
+QString systemText(int error) { return orv::systemText(std::strerror(error)); }
 
 QString saveFailed(const Workspace& ws, const QString& reason) {
   return QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: %2.").arg(path(ws, "orv.cfg"), reason);
@@ -61,10 +67,16 @@ QStringList leftovers(const Workspace& ws) {
   return names;
 }
 
+#ifdef _WIN32
+// What Windows keeps of a file's permissions: its read-only attribute.
+unsigned modeOf(const std::string& file) { return test::modeOf(file); }
+#else
+// The whole mode of the path itself, a link's too.
 unsigned modeOf(const std::string& file) {
   struct stat st {};
   return ::lstat(file.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode) : 0u;
 }
+#endif
 
 // Fails the one save step it names with the system error it names, as a full disk or a failing disk would.
 struct InjectedFault {
@@ -85,6 +97,7 @@ public:
   FaultGuard& operator=(const FaultGuard&) = delete;
 };
 
+#ifndef _WIN32
 // Runs one test function of this program again as another user (uid and gid 1234), where permissions bind
 // as they do for an operator; its own checks decide. False, with `why`, when that cannot be done here.
 bool runFunctionAsOtherUser(const char* function, QString* why, QString* output, int* code) {
@@ -104,6 +117,7 @@ bool runFunctionAsOtherUser(const char* function, QString* why, QString* output,
   *code = run.TimedOut ? -2 : run.Code;
   return true;
 }
+#endif
 
 // Makes orv.cfg in the workspace; returns why it cannot be made here, or "".
 using Setup = std::function<QString(const Workspace&)>;
@@ -138,7 +152,10 @@ private slots:
   void unchangedFileSavesWithoutQuestion();
   void failedSaveSaysWhyAndKeepsEdits_data();
   void failedSaveSaysWhyAndKeepsEdits();
+#ifndef _WIN32
+  // Windows has no permission bits that a save in a folder could be refused by here.
   void failedSaveInFolderNotWritable();
+#endif
 };
 
 void MainFormFilesTest::initTestCase() {
@@ -176,6 +193,7 @@ void MainFormFilesTest::viewOnlyNotices_data() {
              "Soubor obsahuje data, která editor nedokáže přečíst: řádky ukončené jen znakem LF místo CR "
              "LF (sekce [SYNC_START], [SYNC_END], [TIMER_START], [TIMER_END], [IMPORT_START], [IMPORT_END], "
              "[MFTP_START], [MFTP_END]). Konfiguraci lze jen prohlížet, uložení by tato data smazalo.");
+#ifndef _WIN32
   QTest::newRow("FIFO")
       << Setup([](const Workspace& ws) {
            return ::mkfifo(ws.file("orv.cfg").c_str(), 0644) == 0 ? QString() : QStringLiteral("no FIFO here");
@@ -183,6 +201,7 @@ void MainFormFilesTest::viewOnlyNotices_data() {
       << QStringLiteral(
              "Konfiguraci nelze upravit: %1 není obyčejný soubor, ale pojmenovaná roura (FIFO). Editor ho "
              "nečetl ani nezměnil.");
+#endif
   QTest::newRow("folder")
       << Setup([](const Workspace& ws) {
            fs::create_directory(ws.file("orv.cfg"));
@@ -220,6 +239,9 @@ void MainFormFilesTest::viewOnlyNotices_data() {
              "Soubor obsahuje data, která editor nedokáže přečíst: řádky ukončené jen znakem LF místo CR "
              "LF (sekce [TIMER_START], [TIMER_END]). Konfiguraci lze jen prohlížet, uložení by tato data "
              "smazalo.");
+  // What only POSIX has: links, permission bits, other users, and the save in place whose backup stays
+  // when it breaks off (a Windows save replaces the file in one step).
+#ifndef _WIN32
   // A read error: the system's cause is named (a loop of links is one that any user can make).
   QTest::newRow("loop of links") << Setup([](const Workspace& ws) {
     fs::create_symlink(ws.file("other.cfg"), ws.file("orv.cfg"));
@@ -257,6 +279,7 @@ void MainFormFilesTest::viewOnlyNotices_data() {
       << QStringLiteral(
              "Konfiguraci nelze upravit: %1 je symbolický odkaz jiného uživatele (nepatří vám ani "
              "vlastníkovi jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.");
+#endif
 }
 
 void MainFormFilesTest::viewOnlyNotices() {
@@ -324,7 +347,7 @@ void MainFormFilesTest::unreadDataAsksFirst() {
   QFETCH(bool, otherReader);
   Workspace ws;
   ws.copyData("gui_hand_edited.cfg");
-  ::chmod(ws.file("orv.cfg").c_str(), 0640);
+  test::setMode(ws.file("orv.cfg"), 0640);
   const std::string original = ws.read("orv.cfg");
   const QByteArray canonical = expectedSave(ws, original);
   const unsigned modeBefore = modeOf(ws.file("orv.cfg"));
@@ -440,11 +463,16 @@ void MainFormFilesTest::lostUpdate_data() {
     pressApply(*other);
     return !other->isVisible();
   };
-  // A second process appends to the file.
+  // A second process appends to the file (on Windows this one does, as a program would).
   const Change otherProcess = [](const Workspace& ws) {
+#ifdef _WIN32
+    ws.write("orv.cfg", ws.read("orv.cfg") + "; noted by hand\r\n");
+    return true;
+#else
     const test::ProgramRun run =
         test::runProgram({"sh", "-c", "printf '; noted by hand\\r\\n' >> \"$0\"", ws.file("orv.cfg")});
     return run.Code == 0;
+#endif
   };
   QTest::newRow("other editor, No") << otherEditor << QMessageBox::No;
   QTest::newRow("other process, No") << otherProcess << QMessageBox::No;
@@ -502,7 +530,12 @@ void MainFormFilesTest::unchangedFileSavesWithoutQuestion() {
   BoxAnswerer boxes(QMessageBox::No);
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
+#ifdef _WIN32
+  const auto later = fs::last_write_time(test::diskPath(ws.file("orv.cfg"))) + std::chrono::seconds(2);
+  fs::last_write_time(test::diskPath(ws.file("orv.cfg")), later);
+#else
   QCOMPARE(test::runProgram({"touch", ws.file("orv.cfg")}).Code, 0);
+#endif
   pressApply(*form);
   QVERIFY(!form->isVisible());
   QCOMPARE(boxes.count(), 0);
@@ -585,6 +618,7 @@ void MainFormFilesTest::failedSaveSaysWhyAndKeepsEdits() {
   QCOMPARE(leftovers(ws), QStringList());
 }
 
+#ifndef _WIN32
 // A folder that takes no new file, for a configuration that does not exist yet (the editor was started on
 // a new path). Permissions do not bind root, so as root this runs again as another user.
 void MainFormFilesTest::failedSaveInFolderNotWritable() {
@@ -627,6 +661,7 @@ void MainFormFilesTest::failedSaveInFolderNotWritable() {
   QCOMPARE(LoadConfig(file, saved).Status, LoadStatus::Loaded);
   QCOMPARE(LoadSyncControls(saved.Main).Ck2, std::string("45"));
 }
+#endif
 
 QTEST_MAIN(MainFormFilesTest)
 #include "main_form_files_test.moc"

@@ -5,7 +5,9 @@
 
 #include "app/main_form.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,8 +29,11 @@ private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void destroyVisibleWindowWithRenameBoxOpen_data();
   void destroyVisibleWindowWithRenameBoxOpen();
+#ifndef _WIN32
+  // Signals are POSIX's; a Windows console's Ctrl-C comes another way.
   void signalWhileLoadingLeavesTheFileWritable_data();
   void signalWhileLoadingLeavesTheFileWritable();
+#endif
 };
 
 void MainFormLifetimeTest::destroyVisibleWindowWithRenameBoxOpen_data() {
@@ -65,6 +70,7 @@ void MainFormLifetimeTest::destroyVisibleWindowWithRenameBoxOpen() {
   QCOMPARE(ws.read("orv.cfg"), before);
 }
 
+#ifndef _WIN32
 void MainFormLifetimeTest::signalWhileLoadingLeavesTheFileWritable_data() {
   QTest::addColumn<int>("signal");
   QTest::newRow("SIGINT (Ctrl-C)") << SIGINT;
@@ -100,6 +106,7 @@ void MainFormLifetimeTest::signalWhileLoadingLeavesTheFileWritable() {
   QCOMPARE(st.st_mode & 07777, 0644u);
   QCOMPARE(ws.read("orv.cfg"), bytes);
 }
+#endif
 
 QTEST_MAIN(MainFormLifetimeTest)
 #include "main_form_lifetime_test.moc"
