@@ -13,7 +13,7 @@ constexpr int LockedNotice = 16;
 // The system's own words for a cause that has no Czech ones here; never an empty reason.
 QString systemReason(const SystemError& error) {
   if (error.Message.empty()) return QStringLiteral("neznámá chyba");
-  return QString::fromLocal8Bit(error.Message.data(), static_cast<qsizetype>(error.Message.size()));
+  return systemText(error.Message);
 }
 
 QString kindText(FileKind kind) {
