@@ -108,8 +108,6 @@ FileFingerprint fingerprintOf(const std::string& file, const FileStat& stat, std
   return f;
 }
 
-constexpr std::uint32_t OwnerWriteBit = 0200;
-
 // How a file created in the save's place is to look.
 struct NewFile {
   std::uint32_t Mode = 0;

@@ -55,6 +55,22 @@ std::FILE* openFile(const std::string& path, const char* mode) { return std::fop
 
 #endif
 
+FileContent readToEnd(std::FILE* file) {
+  FileContent content;
+  char block[64 * 1024];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(block, 1, sizeof block, file);
+    const int error = errno;
+    content.Bytes.append(block, got);
+    if (got == sizeof block) continue;
+    // A read that ends before the end of the file has failed, also where the C library leaves the error
+    // flag clear (some do for a stream that cannot be read at all).
+    if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);
+    return content;
+  }
+}
+
 bool sameFile(const FileStat& a, const FileStat& b) { return a.Device == b.Device && a.Inode == b.Inode; }
 
 bool sameVersion(const FileStat& a, const FileStat& b) {

@@ -48,6 +48,18 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// The bytes of a file, or why they could not all be read.
+struct FileContent {
+  std::string Bytes;
+  SystemError Error;  // Code 0: read to the end
+  bool ok() const { return Error.Code == 0; }
+};
+// Reads the open `file` from where it stands to its end.
+FileContent readToEnd(std::FILE* file);
+
+// The owner's write permission bit; on Windows, the absence of the read-only attribute.
+inline constexpr std::uint32_t OwnerWriteBit = 0200;
+
 // Opens `file` for reading bytes only if it is a regular file: the open cannot hang on a FIFO, and a
 // device is never read. `stat` tells what was opened (or what stood there); `error` why it failed.
 FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error);

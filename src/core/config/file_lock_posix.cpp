@@ -18,7 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto PollPause = std::chrono::milliseconds(5);
-constexpr std::uint32_t OwnerWriteBit = 0200;
 
 // ---------------------------------------------------------------------------------------------------------
 // What a signal handler needs: the open files whose read-only attribute this process set, and the mode that

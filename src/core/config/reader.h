@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,21 +41,16 @@ struct LoadResult {
 };
 
 // Reads orv.cfg at `path` into `model`, one pass per section (synchronizer, import, timer, MFTP), each
-// under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the section read and the lock
-// released. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
+// under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the file read whole and its section
+// read from those bytes, and the lock released. A file that changed between two passes is read again from
+// the start. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
 // noticed, including every unseen marker and, when every pass ran, every line that no pass made use of.
 LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
 
-// One section pass over the bytes of a file. Returns false when the section's start marker is missing
-// (its part of the model stays as it was).
+// One section pass over the bytes of a file: from the line of the section's start marker to its end
+// marker or the end of the file. Returns false when the start marker is missing (its part of the model
+// stays as it was).
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
-
-// One section pass that reads the open `file` as it goes, no further than the section's end (in blocks
-// of `blockSize` bytes). Returns false when the start marker is missing or the file cannot be read; after
-// a read error the model and the findings are as they were before the pass, and `readError` (when given)
-// tells the system's cause.
-bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings = nullptr,
-                 std::size_t blockSize = LineCursor::DefaultBlockSize, SystemError* readError = nullptr);
 
 // All four section passes over the same bytes, in the editor's order, without the file and its lock.
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings = nullptr);
@@ -71,7 +65,7 @@ void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
 // The line as a finding quotes it: without its comment and the codes 0 to 32 around it, case as it stands.
 std::string lineAsItStands(std::string_view raw);
 
-// The whole file as the reader sees it: cut at the first 0x1A byte. nullopt-like false when unreadable.
+// The whole file; false when it is missing, not a regular file or cannot be read.
 bool readConfigBytes(const std::string& path, std::string& content);
 
 }  // namespace orv

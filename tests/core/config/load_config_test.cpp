@@ -432,9 +432,7 @@ TEST(LoadConfigFingerprint, HashTellsContentAndLengthApart) {
 // ---------------------------------------------------------------------------------------------------------
 // Long lines
 
-// The time of a section pass that meets one long line grows with the line's length, not with its square:
-// the search for the line's end goes on where it stopped when the next block comes. Small blocks make a
-// search that starts again from the line's beginning plain to see.
+// The time of a section pass that meets one long line grows with the line's length, not with its square.
 TEST(ReaderLongLines, TimeGrowsLinearlyWithTheLength) {
   // Memory stays with the process between runs, so that the first touch of fresh pages (which grows with
   // the size, but is costly on some machines) weighs alike on the short and the long line.
@@ -452,10 +450,7 @@ TEST(ReaderLongLines, TimeGrowsLinearlyWithTheLength) {
     for (int run = 0; run < 5; ++run) {
       TCfgModel model;
       const double start = cpuSeconds();
-      for (Section section : {Section::Sync, Section::Mftp}) {
-        const FileHandle file = test::bytesAsFile(bytes);
-        readSection(section, file.get(), model, nullptr, 256);
-      }
+      for (Section section : {Section::Sync, Section::Mftp}) readSection(section, bytes, model, nullptr);
       best = std::min(best, cpuSeconds() - start);
     }
     return best;
@@ -473,7 +468,7 @@ TEST(ReaderLongLines, TimeGrowsLinearlyWithTheLength) {
   for (const auto& shape : shapes) {
     const double small = seconds(shape.Make(Small));
     const double large = seconds(shape.Make(4 * Small));
-    // Linear is 4 times; a search from the line's start at every block would be 16.
+    // Linear is 4 times; quadratic would be 16.
     EXPECT_LT(large, 8 * small + 0.01) << shape.What << ": " << small << " s, then " << large << " s";
   }
 }

@@ -1,6 +1,5 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// the bytes read the same from memory and from a file in blocks of 1 to 16 bytes (larger ones for inputs
-// beyond 4 KiB), and that a save is a
+// the bytes read the same from memory and as a file through LoadConfig, and that a save is a
 // fixed point: formatting what was read, reading that back and formatting again gives the
 // same bytes, and the model read back from the first output equals the model read from the second. The
 // search for section markers the reader cannot see finds them only where a lone LF or a 0x1A is, and never
@@ -19,8 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "config/atomic_file.h"
 #include "config/reader.h"
+#include "reader_before.h"
 #include "config/unseen_markers.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
@@ -38,14 +40,68 @@ std::string save(const orv::TCfgModel& model, bool& valid) {
 
 bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) { return a.all() == b.all(); }
 
-// The four section passes reading the bytes as a file, each from its start, in small blocks.
-void readInBlocks(const std::uint8_t* data, std::size_t size, std::size_t block, orv::TCfgModel& model,
-                  orv::ReadFindings& findings) {
-  for (orv::Section section : {orv::Section::Sync, orv::Section::Import, orv::Section::Timer, orv::Section::Mftp}) {
-    const orv::FileHandle file(fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
-    if (!file) std::abort();
-    orv::readSection(section, file.get(), model, &findings, block);
+// The input as orv.cfg in a folder of this process's own.
+const std::string& inputFile() {
+  static const std::string path = [] {
+    char folder[] = "/tmp/orv-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    return std::string(folder) + "/orv.cfg";
+  }();
+  return path;
+}
+
+void writeInput(std::string_view input) {
+  std::FILE* file = std::fopen(inputFile().c_str(), "wb");
+  if (!file || std::fwrite(input.data(), 1, input.size(), file) != input.size() || std::fclose(file) != 0)
+    std::abort();
+}
+
+// The reader as it was agrees with the reader as it is: the model, every finding with its line, what a
+// load says and the fingerprint it keeps.
+void compareWithTheReaderBefore(std::string_view input, std::size_t keptIgnoredLines) {
+  orv::TCfgModel before, now;
+  orv::ReadFindings beforeFindings, nowFindings;
+  orv::before::readConfigContent(input, before, &beforeFindings);
+  orv::before::noteIgnoredLines(input, beforeFindings);
+  orv::readConfigContent(input, now, &nowFindings);
+  orv::noteIgnoredLines(input, nowFindings);
+  if (!(before == now) || beforeFindings.all() != nowFindings.all()) std::abort();
+  if (orv::before::findUnseenMarkers(input) != orv::findUnseenMarkers(input)) std::abort();
+  if (orv::before::mayHideMarkers(input, '\0') != orv::mayHideMarkers(input, '\0')) std::abort();
+
+  writeInput(input);
+  orv::TCfgModel loadedBefore, loadedNow;
+  orv::ReadFindings loadedBeforeFindings, loadedNowFindings;
+  loadedBeforeFindings.setIgnoredLinesKept(keptIgnoredLines);
+  loadedNowFindings.setIgnoredLinesKept(keptIgnoredLines);
+  const orv::LoadResult a = orv::before::LoadConfig(inputFile(), loadedBefore, &loadedBeforeFindings);
+  const orv::LoadResult b = orv::LoadConfig(inputFile(), loadedNow, &loadedNowFindings);
+  if (a.Status != b.Status || a.Kind != b.Kind || !(a.Error == b.Error) || a.Link != b.Link ||
+      a.Unseen != b.Unseen || a.Backup != b.Backup || !(a.Fingerprint == b.Fingerprint))
+    std::abort();
+  if (!(loadedBefore == loadedNow) || loadedBeforeFindings.all() != loadedNowFindings.all() ||
+      loadedBeforeFindings.ignoredLinesNotKept() != loadedNowFindings.ignoredLinesNotKept())
+    std::abort();
+  // What a load reads from the file is what the passes read from memory, plus what it adds at the end.
+  if (b.Status != orv::LoadStatus::Loaded && b.Status != orv::LoadStatus::UnseenData) std::abort();
+  orv::TCfgModel loaded, fromMemory;
+  orv::ReadFindings loadedFindings, memoryFindings;
+  orv::LoadConfig(inputFile(), loaded, &loadedFindings);
+  orv::readConfigContent(input, fromMemory, &memoryFindings);
+  for (const auto& marker : orv::findUnseenMarkers(input)) {
+    orv::Finding f;
+    f.Kind = orv::FindingKind::UnseenMarker;
+    f.Line = marker.Line;
+    f.Value = marker.Marker;
+    f.Cause = marker.Cause;
+    memoryFindings.add(std::move(f));
   }
+  orv::noteIgnoredLines(input, memoryFindings);
+  if (!(loaded == fromMemory) || loadedFindings.all() != memoryFindings.all()) std::abort();
+  std::vector<orv::Finding> ignoredBefore, ignoredNow;
+  orv::before::forEachIgnoredLine(input, beforeFindings, [&](orv::Finding f) { ignoredBefore.push_back(std::move(f)); });
+  orv::forEachIgnoredLine(input, nowFindings, [&](orv::Finding f) { ignoredNow.push_back(std::move(f)); });
+  if (ignoredBefore != ignoredNow) std::abort();
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -77,14 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::readConfigContent(input, first, &findings);
   orv::noteIgnoredLines(input, findings);
 
-  if (size > 0) {  // fmemopen wants at least one byte
-    orv::TCfgModel blocks;
-    orv::ReadFindings blockFindings;
-    // Blocks of 1 to 16 bytes; a long input in proportionally larger ones, so that a run stays short.
-    readInBlocks(data, size, (1 + data[size - 1] % 16) * (1 + size / 4096), blocks, blockFindings);
-    orv::noteIgnoredLines(input, blockFindings);
-    if (!(blocks == first) || !sameFindings(blockFindings, findings)) std::abort();
-  }
+  compareWithTheReaderBefore(input, size > 0 ? data[0] % 4 : 0);
 
   // Only a lone LF or a 0x1A can hide a section marker from the reader.
   const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
