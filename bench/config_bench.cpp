@@ -10,7 +10,7 @@
 
 #include <sys/resource.h>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "check_report.h"
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "json_dump.h"
 #include "config/sync_fields.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "config/atomic_file.h"
-#include "config/file_access.h"
+#include "storage/safe_save.h"
+#include "storage/file_access.h"
 #include "config/file_format.h"
-#include "config/file_lock.h"
-#include "config/save_backup.h"
+#include "storage/file_lock.h"
+#include "storage/save_backup.h"
 #include "config/value_text.h"
 #include "text/texts.h"
 #include "timer/schedule.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/file_format.h"
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 #include "config/findings.h"
 #include "config/model.h"
 #include "config/unseen_markers.h"

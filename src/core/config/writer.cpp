@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/value_text.h"
 
 namespace orv {

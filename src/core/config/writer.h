@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
 

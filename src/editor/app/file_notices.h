@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/reader.h"
 
 namespace orv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ui_prompts.h"
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 #include "config/model.h"
 #include "jobs/list_models.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
-#include "config/status_files.h"
+#include "storage/status_files.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
 #include "config/sync_fields.h"

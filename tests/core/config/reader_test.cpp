@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/file_access.h"
+#include "storage/file_access.h"
 #include "config/findings.h"
 #include "config/model.h"
 #include "config/value_text.h"

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
 #include "test_support.h"

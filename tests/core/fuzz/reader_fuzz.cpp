@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/reader.h"
 #include "reader_before.h"
 #include "config/unseen_markers.h"

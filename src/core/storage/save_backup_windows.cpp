@@ -1,4 +1,4 @@
-#include "config/save_backup.h"
+#include "storage/save_backup.h"
 
 namespace orv {
 

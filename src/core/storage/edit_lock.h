@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 
 namespace orv {
 

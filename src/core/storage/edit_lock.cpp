@@ -1,11 +1,11 @@
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
-#include "config/file_access.h"
-#include "config/native_path.h"
+#include "storage/file_access.h"
+#include "storage/native_path.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "config/unseen_markers.h"
 #include "test_support.h"

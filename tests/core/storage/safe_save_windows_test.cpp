@@ -15,8 +15,8 @@
 #include <system_error>
 #include <thread>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "test_support.h"
 

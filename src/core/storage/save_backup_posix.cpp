@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "config/save_backup.h"
+#include "storage/save_backup.h"
 
 namespace orv {
 

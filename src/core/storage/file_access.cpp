@@ -1,10 +1,10 @@
-#include "config/file_access.h"
+#include "storage/file_access.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
-#include "config/native_path.h"
+#include "storage/native_path.h"
 #include "text/codepage1250.h"
 
 #ifdef _WIN32

@@ -1,4 +1,4 @@
-#include "config/file_queries.h"
+#include "storage/file_queries.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/file_access.h"
+#include "storage/file_access.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "config/native_path.h"
+#include "storage/native_path.h"
 #endif
 
 namespace orv {

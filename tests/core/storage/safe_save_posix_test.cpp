@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
-#include "config/save_backup.h"
+#include "storage/save_backup.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "test_support.h"

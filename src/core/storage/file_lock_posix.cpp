@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "config/edit_lock.h"
-#include "config/file_lock.h"
+#include "storage/edit_lock.h"
+#include "storage/file_lock.h"
 
 namespace orv {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "config/edit_lock.h"
-#include "config/file_lock.h"
-#include "config/native_path.h"
+#include "storage/edit_lock.h"
+#include "storage/file_lock.h"
+#include "storage/native_path.h"
 
 namespace orv {
 

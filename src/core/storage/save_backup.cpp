@@ -1,8 +1,8 @@
-#include "config/save_backup.h"
+#include "storage/save_backup.h"
 
 #include <cstdlib>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 
 namespace orv {
 

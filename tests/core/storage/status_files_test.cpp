@@ -1,6 +1,6 @@
 // Reading the service's status files whole and emptying the error log.
 
-#include "config/status_files.h"
+#include "storage/status_files.h"
 
 #include <gtest/gtest.h>
 

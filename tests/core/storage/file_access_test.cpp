@@ -1,4 +1,4 @@
-#include "config/file_access.h"
+#include "storage/file_access.h"
 
 #include <gtest/gtest.h>
 

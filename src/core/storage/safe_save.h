@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/file_access.h"
-#include "config/file_state.h"
+#include "storage/file_access.h"
+#include "storage/fingerprint.h"
 
 namespace orv {
 

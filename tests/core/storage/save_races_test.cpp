@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
-#include "config/file_lock.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
+#include "storage/file_lock.h"
 #include "config/reader.h"
-#include "config/save_backup.h"
+#include "storage/save_backup.h"
 #include "test_support.h"
 
 namespace orv {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "config/file_access.h"
-#include "config/file_state.h"
+#include "storage/file_access.h"
+#include "storage/fingerprint.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // The advisory lock between loads and saves of this program, on both platforms: while a section is being
 // read, a save waits instead of putting its file in place, also where the read-only attribute, the lock
 // that other programs know, has been cleared meanwhile.
-#include "config/file_lock.h"
+#include "storage/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
 #include "test_support.h"
 
 namespace orv {

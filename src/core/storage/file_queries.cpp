@@ -1,11 +1,11 @@
-#include "config/file_queries.h"
+#include "storage/file_queries.h"
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
-#include "config/file_access.h"
-#include "config/native_path.h"
+#include "storage/file_access.h"
+#include "storage/native_path.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,11 +1,11 @@
-#include "config/status_files.h"
+#include "storage/status_files.h"
 
 #include <filesystem>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
-#include "config/file_access.h"
-#include "config/native_path.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
+#include "storage/file_access.h"
+#include "storage/native_path.h"
 
 namespace orv {
 

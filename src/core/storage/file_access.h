@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <random>
 #include <utility>
 
-#include "config/edit_lock.h"
-#include "config/file_lock.h"
-#include "config/native_path.h"
-#include "config/save_backup.h"
+#include "storage/edit_lock.h"
+#include "storage/file_lock.h"
+#include "storage/native_path.h"
+#include "storage/save_backup.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
-#include "config/file_queries.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
+#include "storage/file_queries.h"
 #include "config/reader.h"
-#include "config/status_files.h"
+#include "storage/status_files.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "test_support.h"

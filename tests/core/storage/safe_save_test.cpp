@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

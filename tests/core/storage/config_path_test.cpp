@@ -1,4 +1,4 @@
-#include "config/config_path.h"
+#include "storage/config_path.h"
 
 #include <gtest/gtest.h>
 
