@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "config/file_format.h"
 #include "config/reader.h"

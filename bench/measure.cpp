@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "storage/safe_save.h"
+#include "storage/file_access.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 
@@ -19,7 +19,7 @@ std::size_t nonEmptyLines(LineSource lines) {
 }  // namespace
 
 std::size_t floorWhole(const std::string& path, std::string& content) {
-  readConfigBytes(path, content);
+  content = readFile(path).Bytes;
   return nonEmptyLines(LineSource(content));
 }
 

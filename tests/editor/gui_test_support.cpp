@@ -9,6 +9,7 @@
 
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

@@ -1,7 +1,5 @@
 #include "storage/config_path.h"
 
-#include "config/value_text.h"
-
 namespace orv {
 
 std::string InitConfigPath(std::string_view executableDir, const std::vector<std::string>& arguments) {
@@ -18,7 +16,7 @@ void ApplyConfigSwitch(std::string& configPath, std::string_view argument) {
 
 bool isConfigSwitch(std::string_view argument) {
   // Only the second character is looked at: "/c", "-c", "xC" all make a switch.
-  return argument.size() >= 2 && asciiUpper(argument[1]) == 'C';
+  return argument.size() >= 2 && (argument[1] == 'C' || argument[1] == 'c');
 }
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "storage/fingerprint.h"
+#include "storage/file_access.h"
 
 namespace orv {
 

@@ -55,6 +55,20 @@ std::FILE* openFile(const std::string& path, const char* mode) { return std::fop
 
 #endif
 
+const char* fileKindText(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Folder: return "a folder";
+    case FileKind::Fifo: return "a FIFO (named pipe)";
+    case FileKind::CharacterDevice: return "a character device";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::Socket: return "a socket";
+    case FileKind::Other: return "not a regular file";
+  }
+  return "not a regular file";
+}
+
 FileContent readToEnd(std::FILE* file) {
   FileContent content;
   char block[64 * 1024];
@@ -69,6 +83,16 @@ FileContent readToEnd(std::FILE* file) {
     if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);
     return content;
   }
+}
+
+FileContent readFile(const std::string& path) {
+  FileStat stat;
+  SystemError error;
+  const FileHandle file = openRegularFile(path, stat, error);
+  if (file) return readToEnd(file.get());
+  FileContent content;
+  content.Error = error.Code != 0 ? error : errnoError(stat.Kind == FileKind::Folder ? EISDIR : EINVAL);
+  return content;
 }
 
 bool sameFile(const FileStat& a, const FileStat& b) { return a.Device == b.Device && a.Inode == b.Inode; }

@@ -5,13 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "storage/fingerprint.h"
+#include "storage/system_error.h"
 
 namespace orv {
 
 // The platform's side of reading and saving orv.cfg: what stands at a path, which links may be followed,
 // and opening a file without ever blocking on a FIFO or a device. Everything above this builds on these
 // few functions, so a platform needs only them (and the save's steps in atomic_file.cpp).
+
+// What stands at a path once the links that may be followed are followed.
+enum class FileKind { Missing, Regular, Folder, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+// "a folder", "a FIFO (named pipe)", ...: for messages that say why a path is refused.
+const char* fileKindText(FileKind kind);
 
 struct FileStat {
   FileKind Kind = FileKind::Missing;
@@ -56,6 +61,8 @@ struct FileContent {
 };
 // Reads the open `file` from where it stands to its end.
 FileContent readToEnd(std::FILE* file);
+// Reads the regular file at `path` whole. A folder, FIFO or device is refused (and never blocks the open).
+FileContent readFile(const std::string& path);
 
 // The owner's write permission bit; on Windows, the absence of the read-only attribute.
 inline constexpr std::uint32_t OwnerWriteBit = 0200;

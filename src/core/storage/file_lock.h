@@ -3,7 +3,6 @@
 #include <string>
 
 #include "storage/file_access.h"
-#include "storage/fingerprint.h"
 
 namespace orv {
 

@@ -127,32 +127,6 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
 
 }  // namespace
 
-FileHandle openFileForReading(const std::string& path) {
-  FileStat stat;
-  SystemError error;
-  return openRegularFile(path, stat, error);
-}
-
-bool readFileBytes(const std::string& path, std::string& content) {
-  const FileHandle handle = openFileForReading(path);
-  std::FILE* const file = handle.get();
-  if (!file) return false;
-  // Resizing to the size the buffer already has (the next read of the same file) writes nothing.
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    content.resize(static_cast<std::size_t>(size));
-    content.resize(std::fread(content.data(), 1, content.size(), file));
-    // A file that grew meanwhile is read to its end.
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, got);
-    ok = !std::ferror(file);
-  }
-  if (!ok) content.clear();
-  return ok;
-}
-
 void setSaveFaultInjector(SaveFaultInjector injector, void* context) {
   g_injector = injector;
   g_injectorContext = context;

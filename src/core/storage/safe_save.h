@@ -10,14 +10,6 @@
 
 namespace orv {
 
-// The whole file into `content` (its buffer is reused). False, with `content` unspecified, when the file
-// is missing, is not a regular file, or cannot be read.
-bool readFileBytes(const std::string& path, std::string& content);
-
-// The file opened for reading bytes; null when it is missing, is not a regular file (a folder, a FIFO, a
-// device), or cannot be opened. Never blocks on a FIFO.
-FileHandle openFileForReading(const std::string& path);
-
 // Why a save failed. The old file is then as it was (see SaveResult::Backup for the exceptions).
 enum class SaveFailure {
   None,

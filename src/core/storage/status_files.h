@@ -8,9 +8,6 @@ namespace orv {
 inline constexpr const char* StatusFileNames[] = {"status.syn", "status.tim", "status.imp", "status.mft"};
 inline constexpr const char* ErrorLogName = "error.log";
 
-// The whole file; false when it is missing or cannot be read.
-bool readWholeFile(const std::string& path, std::string& bytes);
-
 // Leaves the file empty, creating it when it is missing. A read-only file is not touched, even where the
 // operating system would let this process write it: false then, and on any other failure.
 bool emptyFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "config/reader.h"
 

@@ -23,6 +23,7 @@
 #include "app/unread_notice.h"
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
+#include "config/config_file.h"
 #include "storage/config_path.h"
 #include "storage/edit_lock.h"
 #include "config/reader.h"

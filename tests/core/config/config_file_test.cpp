@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "config/config_file.h"
 #include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "config/unseen_markers.h"

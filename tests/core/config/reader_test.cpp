@@ -1,3 +1,5 @@
+#include "config/config_file.h"
+#include "config/file_format.h"
 #include "config/reader.h"
 
 #include <gtest/gtest.h>

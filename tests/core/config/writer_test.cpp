@@ -1,3 +1,4 @@
+#include "config/config_file.h"
 #include "config/writer.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "config/findings.h"
 #include "config/model.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/unseen_markers.h"
 

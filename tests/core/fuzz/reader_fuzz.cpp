@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "config/reader.h"
 #include "reader_before.h"

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "storage/edit_lock.h"
 #include "storage/file_queries.h"
@@ -119,17 +120,17 @@ TEST_F(CzechFileNames, AFileMadeByAnotherProgramIsFoundAndRead) {
   ASSERT_EQ(loaded.Status, LoadStatus::Loaded) << loaded.Error.Message;
   ASSERT_EQ(model.ImportJobs.size(), 1u);
   EXPECT_EQ(model.ImportJobs[0].Name, test::cp("Čtvrteční"));
-  std::string bytes;
-  EXPECT_TRUE(readFileBytes(m_file, bytes));
-  EXPECT_EQ(bytes, bytesOnDisk(m_file));
+  const FileContent read = readFile(m_file);
+  EXPECT_TRUE(read.ok()) << read.Error.Message;
+  EXPECT_EQ(read.Bytes, bytesOnDisk(m_file));
 }
 
 TEST_F(CzechFileNames, StatusFilesAndTheDialogsChecksFindThem) {
   const std::string log = inFolder(m_folder, test::fileName("chybový záznam.log"));
   writeOnDisk(log, "Chyba\r\n");
-  std::string bytes;
-  ASSERT_TRUE(readWholeFile(log, bytes));
-  EXPECT_EQ(bytes, "Chyba\r\n");
+  const FileContent read = readFile(log);
+  ASSERT_TRUE(read.ok()) << read.Error.Message;
+  EXPECT_EQ(read.Bytes, "Chyba\r\n");
   EXPECT_TRUE(emptyFile(log));
   EXPECT_EQ(bytesOnDisk(log), "");
   EXPECT_EQ(namesIn(m_folder), std::set<std::string>{test::fileName("chybový záznam.log")})

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "storage/edit_lock.h"
 #include "config/reader.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"

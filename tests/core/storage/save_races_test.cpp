@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "storage/edit_lock.h"
 #include "storage/file_lock.h"

@@ -1,5 +1,6 @@
 // Reading the service's status files whole and emptying the error log.
 
+#include "storage/file_access.h"
 #include "storage/status_files.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ void setReadOnly(const std::string& path) {
                   fs::perm_options::remove);
 }
 
-TEST(ReadWholeFile, GivesEveryByteUnchanged) {
+TEST(ReadFile, GivesEveryByteUnchanged) {
   TempDir dir;
   // Code page 1250 text, CR LF, a lone LF, a NUL and the 0x1A that ends a configuration file for its reader:
   // a status file is shown whole.
@@ -31,21 +32,23 @@ TEST(ReadWholeFile, GivesEveryByteUnchanged) {
                                                                               "c\r\n",
                                                                               7);
   writeBytes(dir.file("status.syn"), content);
-  std::string bytes = "left over";
-  ASSERT_TRUE(readWholeFile(dir.file("status.syn"), bytes));
-  EXPECT_EQ(bytes, content);
+  FileContent read = readFile(dir.file("status.syn"));
+  ASSERT_TRUE(read.ok()) << read.Error.Message;
+  EXPECT_EQ(read.Bytes, content);
 
   writeBytes(dir.file("empty"), "");
-  ASSERT_TRUE(readWholeFile(dir.file("empty"), bytes));
-  EXPECT_EQ(bytes, "");
+  read = readFile(dir.file("empty"));
+  ASSERT_TRUE(read.ok()) << read.Error.Message;
+  EXPECT_EQ(read.Bytes, "");
 
   // Read-only means locked against writing only.
   setReadOnly(dir.file("status.syn"));
-  ASSERT_TRUE(readWholeFile(dir.file("status.syn"), bytes));
-  EXPECT_EQ(bytes, content);
+  read = readFile(dir.file("status.syn"));
+  ASSERT_TRUE(read.ok()) << read.Error.Message;
+  EXPECT_EQ(read.Bytes, content);
 }
 
-TEST(ReadWholeFile, RefusesWhatIsNoReadableFile) {
+TEST(ReadFile, RefusesWhatIsNoReadableFile) {
   TempDir dir;
   fs::create_directory(dir.path() / "status.tim");
   struct Case {
@@ -57,11 +60,11 @@ TEST(ReadWholeFile, RefusesWhatIsNoReadableFile) {
                         {"folder", dir.file("status.tim")},
                         {"empty path", ""}};
   for (const Case& c : cases) {
-    std::string bytes = "unchanged";
-    bool read = false;
-    EXPECT_NO_THROW(read = readWholeFile(c.Path, bytes)) << c.What;
-    EXPECT_FALSE(read) << c.What;
-    EXPECT_EQ(bytes, "unchanged") << c.What;
+    FileContent read;
+    EXPECT_NO_THROW(read = readFile(c.Path)) << c.What;
+    EXPECT_FALSE(read.ok()) << c.What;
+    EXPECT_NE(read.Error.Message, "") << c.What;
+    EXPECT_EQ(read.Bytes, "") << c.What;
   }
 }
 

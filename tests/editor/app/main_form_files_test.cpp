@@ -25,6 +25,7 @@
 
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "config/config_file.h"
 #include "storage/safe_save.h"
 #include "config/reader.h"
 #include "storage/save_backup.h"
