@@ -170,8 +170,8 @@ LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* f
 
 SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
                       const std::tm& localTime, const SaveOptions& options) {
-  if (path.empty()) return writeFileSafely(path, {}, options);
-  return writeFileSafely(path, formatConfig(model, fields, localTime), options);
+  if (path.empty()) return saveSafely(path, {}, options);
+  return saveSafely(path, formatConfig(model, fields, localTime), options);
 }
 
 SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,

@@ -52,7 +52,7 @@ struct LoadResult {
 // noticed, including every unseen marker and, when every pass ran, every line that no pass made use of.
 LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
 
-// Replaces the file at `path` with formatConfig(...) through writeFileSafely: the file holds its old or
+// Replaces the file at `path` with formatConfig(...) through saveSafely: the file holds its old or
 // its whole new content at every moment, and a failure says why (SaveResult). With `options.Loaded`, a
 // file that another program changed since it was loaded is not overwritten unless `options.Overwrite`.
 SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,

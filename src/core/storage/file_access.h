@@ -11,7 +11,7 @@ namespace orv {
 
 // The platform's side of reading and saving orv.cfg: what stands at a path, which links may be followed,
 // and opening a file without ever blocking on a FIFO or a device. Everything above this builds on these
-// few functions, so a platform needs only them (and the save's steps in atomic_file.cpp).
+// few functions, so a platform needs only them (and the safe save's steps in safe_save_posix.cpp or safe_save_windows.cpp).
 
 // What stands at a path once the links that may be followed are followed.
 enum class FileKind { Missing, Regular, Folder, Fifo, CharacterDevice, BlockDevice, Socket, Other };
@@ -63,6 +63,10 @@ struct FileContent {
 FileContent readToEnd(std::FILE* file);
 // Reads the regular file at `path` whole. A folder, FIFO or device is refused (and never blocks the open).
 FileContent readFile(const std::string& path);
+
+// The folder that holds `file` ("." for a name without one) and the file's name in it.
+std::string folderOf(const std::string& file);
+std::string nameOf(const std::string& file);
 
 // The owner's write permission bit; on Windows, the absence of the read-only attribute.
 inline constexpr std::uint32_t OwnerWriteBit = 0200;

@@ -1,123 +1,17 @@
-#include "storage/file_access.h"
-
-#include <cerrno>
-#include <filesystem>
-#include <vector>
-
-#include "storage/native_path.h"
-#include "text/codepage1250.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
+// What stands at a path and how it is opened, on POSIX: lstat, readlink and the owner of the folder a link
+// stands in decide which links are followed; a file is opened without blocking and checked before it is read.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <vector>
+
+#include "storage/file_access.h"
 
 namespace orv {
-
-namespace fs = std::filesystem;
-
-#ifdef _WIN32
-
-std::filesystem::path nativePath(const std::string& path) {
-  // Through UTF-8, which the standard library turns into UTF-16 by itself; the code page's five undefined
-  // bytes go to the control characters of the same numbers, so that no byte is lost on the way.
-  const std::string utf8 = cp1250ToUtf8(path);
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string coreText(std::wstring_view wide, char missing) {
-  // Through UTF-8, as nativePath goes the other way.
-  const std::u8string utf8 = fs::path(wide).u8string();
-  return utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()), missing);
-}
-
-std::string corePath(const std::filesystem::path& path) { return coreText(path.native()); }
-
-std::FILE* openFile(const std::string& path, const char* mode) {
-  const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-  return ::_wfopen(nativePath(path).c_str(), wideMode.c_str());
-}
-
-#else
-
-std::filesystem::path nativePath(const std::string& path) { return fs::path(path); }
-
-std::string corePath(const std::filesystem::path& path) { return path.native(); }
-
-std::FILE* openFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
-
-#endif
-
-const char* fileKindText(FileKind kind) {
-  switch (kind) {
-    case FileKind::Missing: return "missing";
-    case FileKind::Regular: return "a regular file";
-    case FileKind::Folder: return "a folder";
-    case FileKind::Fifo: return "a FIFO (named pipe)";
-    case FileKind::CharacterDevice: return "a character device";
-    case FileKind::BlockDevice: return "a block device";
-    case FileKind::Socket: return "a socket";
-    case FileKind::Other: return "not a regular file";
-  }
-  return "not a regular file";
-}
-
-FileContent readToEnd(std::FILE* file) {
-  FileContent content;
-  char block[64 * 1024];
-  for (;;) {
-    errno = 0;
-    const std::size_t got = std::fread(block, 1, sizeof block, file);
-    const int error = errno;
-    content.Bytes.append(block, got);
-    if (got == sizeof block) continue;
-    // A read that ends before the end of the file has failed, also where the C library leaves the error
-    // flag clear (some do for a stream that cannot be read at all).
-    if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);
-    return content;
-  }
-}
-
-FileContent readFile(const std::string& path) {
-  FileStat stat;
-  SystemError error;
-  const FileHandle file = openRegularFile(path, stat, error);
-  if (file) return readToEnd(file.get());
-  FileContent content;
-  content.Error = error.Code != 0 ? error : errnoError(stat.Kind == FileKind::Folder ? EISDIR : EINVAL);
-  return content;
-}
-
-bool sameFile(const FileStat& a, const FileStat& b) { return a.Device == b.Device && a.Inode == b.Inode; }
-
-bool sameVersion(const FileStat& a, const FileStat& b) {
-  return sameFile(a, b) && a.Size == b.Size && a.ModifiedNs == b.ModifiedNs;
-}
-
-std::string machineName() {
-  std::string name;
-#ifdef _WIN32
-  char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = sizeof buffer;
-  if (::GetComputerNameA(buffer, &size)) name.assign(buffer, size);
-#else
-  char buffer[256] = {};
-  if (::gethostname(buffer, sizeof buffer - 1) == 0) name = buffer;
-#endif
-  for (char& c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.')) c = '_';
-  if (name.size() > 64) name.resize(64);
-  return name.empty() ? std::string("host") : name;
-}
-
-#ifndef _WIN32
 
 namespace {
 
@@ -143,12 +37,6 @@ FileStat fromStat(const struct stat& st) {
   s.Group = static_cast<std::uint32_t>(st.st_gid);
   s.Links = static_cast<std::uint64_t>(st.st_nlink);
   return s;
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // The kernel's own limit of links followed in one lookup.
@@ -283,126 +171,5 @@ bool processExists(long pid) {
   // EPERM: it exists, it only belongs to someone else.
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
-
-#else
-
-namespace {
-
-std::int64_t nanosecondsSinceEpoch(const FILETIME& time) {
-  // FILETIME counts 100 ns steps since 1601.
-  constexpr std::int64_t From1601To1970 = 116444736000000000;
-  const std::int64_t ticks =
-      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-  return (ticks - From1601To1970) * 100;
-}
-
-// What an open handle stands for. The read-only attribute is the only permission Windows has: it reads as
-// 0444, a writable file as 0666, as the POSIX modes that mean the same.
-FileStat statOf(HANDLE handle) {
-  FileStat s;
-  switch (::GetFileType(handle)) {
-    case FILE_TYPE_DISK:
-      break;
-    case FILE_TYPE_CHAR:
-      s.Kind = FileKind::CharacterDevice;
-      return s;
-    case FILE_TYPE_PIPE:
-      s.Kind = FileKind::Fifo;
-      return s;
-    default:
-      s.Kind = FileKind::Other;
-      return s;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle, &info)) {
-    s.Kind = FileKind::Other;
-    return s;
-  }
-  s.Kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Folder : FileKind::Regular;
-  // The volume and the file's index on it name the file as the device and the inode do on POSIX.
-  s.Device = info.dwVolumeSerialNumber;
-  s.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  s.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  s.ModifiedNs = nanosecondsSinceEpoch(info.ftLastWriteTime);
-  s.Mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-  s.Links = info.nNumberOfLinks;
-  return s;
-}
-
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-bool isNotThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-}  // namespace
-
-PathInfo inspectPath(const std::string& path) {
-  PathInfo info;
-  const fs::path native = nativePath(path);
-  std::error_code ec;
-  info.ThroughLink = fs::is_symlink(fs::symlink_status(native, ec));
-  const fs::path file = info.ThroughLink ? fs::weakly_canonical(native, ec) : native;
-  info.File = info.ThroughLink ? corePath(file) : path;
-  // Opened without any access right, which asks nothing of the file's sharing and so never fails because
-  // another program has it open; folders open too, devices and pipes tell their kind.
-  const HANDLE handle =
-      ::CreateFileW(file.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (!isNotThere(error)) info.Error = systemError(static_cast<int>(error));
-    return info;
-  }
-  info.Stat = statOf(handle);
-  ::CloseHandle(handle);
-  return info;
-}
-
-FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error) {
-  stat = FileStat{};
-  error = SystemError{};
-  // Others may go on reading, writing, renaming or replacing the file while it is read: a reader must not
-  // make another program's save fail.
-  const HANDLE handle = ::CreateFileW(nativePath(file).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    // The reader tells a file deleted meanwhile by ENOENT, which has the number of ERROR_FILE_NOT_FOUND.
-    error = isNotThere(code) ? errnoError(ENOENT) : systemError(static_cast<int>(code));
-    return nullptr;
-  }
-  stat = statOf(handle);
-  if (stat.Kind != FileKind::Regular) {
-    ::CloseHandle(handle);
-    return nullptr;
-  }
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    error = errnoError(errno);
-    ::CloseHandle(handle);
-    return nullptr;
-  }
-  FileHandle opened(::_fdopen(fd, "rb"));
-  if (!opened) {
-    error = errnoError(errno);
-    ::_close(fd);
-  }
-  return opened;
-}
-
-FileStat statOfOpenHandle(void* handle) { return statOf(static_cast<HANDLE>(handle)); }
-
-bool hasExtendedAttributes(const std::string&) { return false; }
-
-long currentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
-
-bool processExists(long pid) {
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
-  DWORD code = 0;
-  const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  ::CloseHandle(process);
-  return running;
-}
-
-#endif
 
 }  // namespace orv

@@ -1,41 +1,12 @@
-#include "storage/file_queries.h"
-
+// The item dialogs' questions on a case-sensitive file system: a path component that is not there as
+// written is looked up with A-Z folded, and a pattern is matched against the folder's listing.
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
-#include "storage/file_access.h"
-#include "storage/native_path.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "storage/file_queries.h"
 
 namespace orv {
-
-#ifdef _WIN32
-
-bool folderExists(const std::string& path) {
-  if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool maskFindsFile(const std::string& mask) {
-  if (mask.empty()) return false;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(nativePath(mask).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  // "*" and "*.*" list "." and ".." first: a folder among the matches must not hide the files after it.
-  bool file = false;
-  do {
-    file = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  } while (!file && FindNextFileW(search, &found));
-  FindClose(search);
-  return file;
-}
-
-#else
 
 namespace fs = std::filesystem;
 
@@ -138,7 +109,5 @@ bool maskFindsFile(const std::string& mask) {
   }
   return false;
 }
-
-#endif
 
 }  // namespace orv

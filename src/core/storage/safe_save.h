@@ -65,7 +65,7 @@ struct SaveOptions {
 // The last checks (the file is still the one loaded, holds what was loaded, no save that broke off left its
 // backup) are made under the save's exclusive advisory lock (file_lock.h) right before the file is replaced
 // or rewritten. Temporary files of earlier saves whose process has ended are removed on the way.
-SaveResult writeFileSafely(const std::string& path, std::string_view content, const SaveOptions& options = {});
+SaveResult saveSafely(const std::string& path, std::string_view content, const SaveOptions& options = {});
 
 // Test seam for the failures a save must survive, and the moments where a test acts as another process
 // would: before each step the injector, when set, is asked whether that step fails (it may set errno to the

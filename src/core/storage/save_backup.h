@@ -8,7 +8,7 @@
 
 namespace orv {
 
-// A save in place (atomic_file.h) first copies the old content into a backup that it makes for itself
+// A save in place (safe_save.h) first copies the old content into a backup that it makes for itself
 // alone: a new file under a name with the machine, the process and a random part, beside orv.cfg or, where
 // that folder takes no new file, in a fallback folder. Only that file is ever removed, and only by the save
 // that made it, once the file holds the whole new content (or the old one again). A backup that is still

@@ -15,17 +15,6 @@ namespace orv {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Whether user `uid` is a member of group `gid`.
 bool inGroup(uid_t uid, gid_t gid) {
   std::vector<char> buffer(16 * 1024);

@@ -34,7 +34,7 @@ TEST(FileLockTest, ASaveWaitsWhileASectionIsBeingRead) {
   test::setMode(path, 0644);
   SaveResult result;
   const auto start = Clock::now();
-  std::thread save([&] { result = writeFileSafely(path, "new"); });
+  std::thread save([&] { result = saveSafely(path, "new"); });
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(test::readBytes(path), "old") << "replaced while it was being read";
   hold.release();

@@ -165,7 +165,7 @@ TEST_F(SafeSave, TheNewFileIsAlwaysWritableByItsOwner) {
     injection.Action = &Reader::lock;
     injection.ActionContext = &reader;
     injectOnce(injection);
-    const SaveResult result = writeFileSafely(path, "new");
+    const SaveResult result = saveSafely(path, "new");
     setSaveFaultInjector(nullptr, nullptr);
     if (reader.Done.joinable()) reader.Done.join();
     EXPECT_EQ(failureOf(result), "None");
@@ -180,7 +180,7 @@ TEST_F(SafeSaveAsRoot, SetuidAndSetgidBitsStayWithTheOwner) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     makeFile(path, "old", mode, OtherUser, OtherGroup);
-    EXPECT_EQ(failureOf(writeFileSafely(path, "new")), "None");
+    EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
     const Stat st = statOf(path);
     EXPECT_EQ(octal(st.Mode), octal(mode));
     EXPECT_EQ(st.Owner, OtherUser);
@@ -195,7 +195,7 @@ TEST_F(SafeSaveAsRoot, AFileDeletedSinceLoadingComesBackWithItsOwnerAndPermissio
   makeFile(path, "[SYNC_START]\r\n", 0640, OtherUser, OtherGroup);
   const FileFingerprint loaded = loadedFingerprint(path);
   fs::remove(path);
-  const SaveResult result = writeFileSafely(path, "new", after(loaded));
+  const SaveResult result = saveSafely(path, "new", after(loaded));
   EXPECT_EQ(failureOf(result), "None");
   const Stat st = statOf(path);
   EXPECT_EQ(octal(st.Mode), "0640");
@@ -231,7 +231,7 @@ TEST_F(SafeSaveAsRoot, ALinkIsFollowedOnlyWhereTheKernelsProtectedSymlinksRuleWo
     fs::create_symlink(secret, link);
     ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, OtherGroup), 0);
 
-    const SaveResult result = writeFileSafely(link, "new");
+    const SaveResult result = saveSafely(link, "new");
     EXPECT_TRUE(statOf(link).IsLink);
     if (c.Followed) {
       EXPECT_EQ(failureOf(result), "None");
@@ -255,7 +255,7 @@ TEST_F(SafeSave, APathThatLeadsToAnotherFileThanTheOneLoadedIsNotWritten) {
   fs::remove(path);
   fs::create_symlink(elsewhere, path);
   for (bool overwrite : {false, true}) {
-    const SaveResult result = writeFileSafely(path, "new", after(loaded, overwrite));
+    const SaveResult result = saveSafely(path, "new", after(loaded, overwrite));
     EXPECT_EQ(failureOf(result), "NotTheLoadedFile") << overwrite;
     EXPECT_EQ(test::readBytes(elsewhere), "[SYNC_START]\r\n");
     EXPECT_TRUE(statOf(path).IsLink);
@@ -273,7 +273,7 @@ TEST_F(SafeSaveAsRoot, AGroupMembersSaveKeepsTheOwnerTheGroupAndTheMode) {
   makeFile(path, "[SYNC_START]\r\n", 0660, OtherUser, OtherGroup);
   const auto outcome = test::runInChild([&] {
     if (!test::becomeUser(GroupMember, OtherGroup)) return 10;
-    const SaveResult result = writeFileSafely(path, "new", after(loadedFingerprint(path)));
+    const SaveResult result = saveSafely(path, "new", after(loadedFingerprint(path)));
     if (!result.ok()) return 1;
     return result.Method == SaveMethod::InPlace ? 0 : 2;
   });
@@ -295,7 +295,7 @@ TEST_F(SafeSave, HardLinksAndExtendedAttributesStay) {
   const Stat before = statOf(path);
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
 
-  const SaveResult result = writeFileSafely(path, "new");
+  const SaveResult result = saveSafely(path, "new");
   EXPECT_EQ(failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::InPlace);
   const Stat st = statOf(path);
@@ -313,7 +313,7 @@ TEST_F(SafeSave, ExtendedAttributesAloneAlsoMakeTheSaveGoInPlace) {
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0644);
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
-  const SaveResult result = writeFileSafely(path, "new");
+  const SaveResult result = saveSafely(path, "new");
   EXPECT_EQ(failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::InPlace);
   char value[16] = {};
@@ -334,7 +334,7 @@ TEST_F(SafeSaveAsRoot, AFileInAFolderThatOnlyTheFileIsWritableInIsSavedInPlace) 
   const auto outcome = test::runInChild([&] {
     if (!test::becomeUser(GroupMember, GroupMember)) return 10;
     ::setenv("TMPDIR", backups.c_str(), 1);
-    const SaveResult result = writeFileSafely(path, "new");
+    const SaveResult result = saveSafely(path, "new");
     if (!result.ok()) return 1;
     return result.Method == SaveMethod::InPlace ? 0 : 2;
   });
@@ -355,7 +355,7 @@ TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
     Injection crash{SaveStep::Write, 2};
     crash.Crash = true;
     setSaveFaultInjector(&inject, &crash);
-    writeFileSafely(path, bigContent('n'));
+    saveSafely(path, bigContent('n'));
     return 0;
   });
   ASSERT_TRUE(outcome.has_value());
@@ -369,14 +369,14 @@ TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
   EXPECT_EQ(test::readBytes(backup), old);
 
   // The next save must not write over the half-written file, nor touch the backup.
-  const SaveResult next = writeFileSafely(path, "newer");
+  const SaveResult next = saveSafely(path, "newer");
   EXPECT_EQ(failureOf(next), "BackupInTheWay");
   EXPECT_EQ(next.Backup, backup);
   EXPECT_EQ(test::readBytes(backup), old);
   // Once the operator has put the old content back and removed the backup, saves go on.
   test::writeBytes(path, old);
   fs::remove(backup);
-  EXPECT_EQ(failureOf(writeFileSafely(path, "newer")), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, "newer")), "None");
   EXPECT_EQ(test::readBytes(path), "newer");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
 }
@@ -391,7 +391,7 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
     SCOPED_TRACE(call);
     Injection injection{SaveStep::Write, call, ENOSPC};
     injectOnce(injection);
-    const SaveResult result = writeFileSafely(path, bigContent('n') + bigContent('m'));
+    const SaveResult result = saveSafely(path, bigContent('n') + bigContent('m'));
     setSaveFaultInjector(nullptr, nullptr);
     EXPECT_EQ(failureOf(result), "DiskFull");
     EXPECT_EQ(result.Error.Code, ENOSPC);
@@ -413,7 +413,7 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
     }
   };
   setSaveFaultInjector(&Both::inject, &writes);
-  const SaveResult result = writeFileSafely(path, bigContent('n'));
+  const SaveResult result = saveSafely(path, bigContent('n'));
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(failureOf(result), "DiskFull");
   EXPECT_EQ(fs::path(result.Backup).parent_path(), dir.path());
@@ -431,7 +431,7 @@ TEST_F(SafeSave, AFileUnderTheUsualBackupNameNeitherStopsASaveInPlaceNorGoes) {
   for (const char* own : {"someone's own backup", "old"}) {
     SCOPED_TRACE(own);
     test::writeBytes(dir.file("orv.cfg~"), own);
-    EXPECT_EQ(failureOf(writeFileSafely(path, "new")), "None");
+    EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
     EXPECT_EQ(test::readBytes(path), "new");
     EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
     EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "orv.cfg~", "second-link.cfg"}));
@@ -450,10 +450,10 @@ TEST_F(SafeSave, AChangeByAnotherProgramSinceLoadingIsNotOverwrittenUnlessTheUse
   makeFile(path, mine, 0644);
   const FileFingerprint loaded = loadedFingerprint(path);
   test::writeBytes(path, theirs);
-  const SaveResult refused = writeFileSafely(path, "new", after(loaded));
+  const SaveResult refused = saveSafely(path, "new", after(loaded));
   EXPECT_EQ(failureOf(refused), "ChangedSinceLoading");
   EXPECT_EQ(test::readBytes(path), theirs);
-  EXPECT_EQ(failureOf(writeFileSafely(path, "new", after(loaded, true))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, "new", after(loaded, true))), "None");
   EXPECT_EQ(test::readBytes(path), "new");
 }
 
@@ -464,12 +464,12 @@ TEST_F(SafeSave, TheSameBytesWrittenAgainOrPutInPlaceAreNoChange) {
   makeFile(path, bytes, 0644);
   const FileFingerprint loaded = loadedFingerprint(path);
   test::writeBytes(path, bytes);  // written again: a new modification time, the same bytes
-  EXPECT_EQ(failureOf(writeFileSafely(path, bytes + "1", after(loaded))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, bytes + "1", after(loaded))), "None");
   const FileFingerprint again = loadedFingerprint(path);
   // Another editor saved the same content by rename: a new file, the same bytes.
   test::writeBytes(dir.file("tmp"), bytes + "1");
   fs::rename(dir.file("tmp"), path);
-  EXPECT_EQ(failureOf(writeFileSafely(path, "new", after(again))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, "new", after(again))), "None");
 }
 
 TEST_F(SafeSave, AFileCreatedSinceAnEmptyLoadIsAChange) {
@@ -478,7 +478,7 @@ TEST_F(SafeSave, AFileCreatedSinceAnEmptyLoadIsAChange) {
   const FileFingerprint loaded = loadedFingerprint(path);
   ASSERT_FALSE(loaded.Exists);
   makeFile(path, "someone else's", 0644);
-  EXPECT_EQ(failureOf(writeFileSafely(path, "new", after(loaded))), "ChangedSinceLoading");
+  EXPECT_EQ(failureOf(saveSafely(path, "new", after(loaded))), "ChangedSinceLoading");
   EXPECT_EQ(test::readBytes(path), "someone else's");
 }
 
@@ -486,10 +486,10 @@ TEST_F(SafeSave, WhatASaveWroteIsItsFingerprintForTheNextSave) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0644);
-  const SaveResult first = writeFileSafely(path, "new", after(loadedFingerprint(path)));
+  const SaveResult first = saveSafely(path, "new", after(loadedFingerprint(path)));
   ASSERT_EQ(failureOf(first), "None");
   EXPECT_EQ(first.Saved.Hash, contentHash("new"));
-  EXPECT_EQ(failureOf(writeFileSafely(path, "newer", after(first.Saved))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, "newer", after(first.Saved))), "None");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -506,7 +506,7 @@ TEST_F(SafeSave, WhatIsNoRegularFileIsNeverWrittenOrReplaced) {
     const Stat before = statOf(path);
     const auto outcome = test::runInChild(
         [&] {
-          const SaveResult result = writeFileSafely(path, "new");
+          const SaveResult result = saveSafely(path, "new");
           return result.Failure == SaveFailure::NotRegularFile && result.Kind == kind ? 0 : 1;
         },
         5s);
@@ -539,7 +539,7 @@ TEST_F(SafeSave, EachFailureSaysItsCauseAndLeavesTheFileAsItWas) {
     makeFile(path, "old", 0644);
     Injection injection{c.Step, 1, c.Errno};
     injectOnce(injection);
-    const SaveResult result = writeFileSafely(path, bigContent('n'));
+    const SaveResult result = saveSafely(path, bigContent('n'));
     setSaveFaultInjector(nullptr, nullptr);
     EXPECT_EQ(failureOf(result), c.Failure);
     EXPECT_EQ(result.Error.Code, c.Errno);
@@ -554,7 +554,7 @@ TEST_F(SafeSave, ALockThatStaysHeldIsAReadOnlyFile) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0444);
-  const SaveResult result = writeFileSafely(path, "new");
+  const SaveResult result = saveSafely(path, "new");
   EXPECT_EQ(failureOf(result), "ReadOnlyFile");
   EXPECT_EQ(test::readBytes(path), "old");
   EXPECT_EQ(octal(statOf(path).Mode), "0444");
@@ -570,8 +570,8 @@ TEST_F(SafeSaveAsRoot, AFolderAndAFileThatCannotBeWrittenSayWhich) {
   ::chmod(folder.c_str(), 0755);
   const auto outcome = test::runInChild([&] {
     if (!test::becomeUser(GroupMember, GroupMember)) return 10;
-    const SaveResult existing = writeFileSafely(path, "new");
-    const SaveResult created = writeFileSafely((folder / "new.cfg").string(), "new");
+    const SaveResult existing = saveSafely(path, "new");
+    const SaveResult created = saveSafely((folder / "new.cfg").string(), "new");
     if (existing.Failure != SaveFailure::ReadOnlyFile) return 1;
     if (created.Failure != SaveFailure::FolderNotWritable || created.Error.Code != EACCES) return 2;
     return 0;
@@ -612,7 +612,7 @@ TEST_F(SafeSave, OnlyTheTemporaryFilesOfProcessesThatEndedAreRemoved) {
   for (const auto& name : {dead, running, elsewhere, otherFile})
     test::writeBytes(dir.file(name), std::string(100, 'x'));
 
-  EXPECT_EQ(failureOf(writeFileSafely(path, "new")), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", running, elsewhere, otherFile}));
 }
 

@@ -115,10 +115,10 @@ TEST(SaveByRelativePath, ReplacesTheFileInTheCurrentFolder) {
   test::writeBytes(dir.file("orv.cfg"), "old");
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
-  const SaveResult byName = writeFileSafely("orv.cfg", "new");
+  const SaveResult byName = saveSafely("orv.cfg", "new");
   fs::create_directory("sub");
-  const SaveResult byFolder = writeFileSafely("sub/orv.cfg", "created");
-  const SaveResult again = writeFileSafely("sub/orv.cfg", "replaced");
+  const SaveResult byFolder = saveSafely("sub/orv.cfg", "created");
+  const SaveResult again = saveSafely("sub/orv.cfg", "replaced");
   fs::current_path(before);
   EXPECT_TRUE(byName.ok()) << byName.Error.Message;
   EXPECT_TRUE(byFolder.ok()) << byFolder.Error.Message;

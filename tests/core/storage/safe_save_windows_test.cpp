@@ -92,7 +92,7 @@ protected:
 TEST_F(WindowsSave, TheFilesHiddenAndSystemAttributesStay) {
   ASSERT_TRUE(SetFileAttributesW(fs::path(m_path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   const DWORD before = attributesOf(m_path);
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   ASSERT_TRUE(result.ok()) << result.Error.Message;
   EXPECT_EQ(test::readBytes(m_path), "new");
   const DWORD after = attributesOf(m_path);
@@ -110,7 +110,7 @@ TEST_F(WindowsSave, AProgramThatHasTheFileOpenForAMomentIsWaitedFor) {
     open->close();
   });
   const auto start = Clock::now();
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   const auto took = Clock::now() - start;
   closer.join();
   ASSERT_TRUE(result.ok()) << result.Error.Message;
@@ -122,7 +122,7 @@ TEST_F(WindowsSave, AProgramThatHasTheFileOpenForAMomentIsWaitedFor) {
 TEST_F(WindowsSave, AFileThatStaysOpenElsewhereIsLeftAsItWasWithTheCause) {
   OpenElsewhere open(m_path);
   const auto start = Clock::now();
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   const auto took = Clock::now() - start;
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.Error.Code, ERROR_SHARING_VIOLATION) << result.Error.Message;
@@ -142,7 +142,7 @@ TEST_F(WindowsSave, AFileMadeReadOnlyJustBeforeTheReplacementStaysAndNoTemporary
   injection.Action = [](const std::string& path) { test::setMode(path, 0444); };
   injection.Path = m_path;
   setSaveFaultInjector(&inject, &injection);
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(result.Failure, SaveFailure::ReadOnlyFile) << result.Error.Message;
   EXPECT_EQ(test::readBytes(m_path), "old");
@@ -161,7 +161,7 @@ TEST_F(WindowsSave, AChangeWhileTheSaveWritesIsFoundRightBeforeTheReplacement) {
   injection.Action = [](const std::string& path) { test::writeBytes(path, "[SYNC_START]\r\n2"); };
   injection.Path = m_path;
   setSaveFaultInjector(&inject, &injection);
-  const SaveResult result = writeFileSafely(m_path, "mine", options);
+  const SaveResult result = saveSafely(m_path, "mine", options);
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(result.Failure, SaveFailure::ChangedSinceLoading) << result.Error.Message;
   EXPECT_EQ(test::readBytes(m_path), "[SYNC_START]\r\n2");
@@ -179,7 +179,7 @@ TEST_F(WindowsSave, AFileMadeWhileTheSaveWritesIsNotReplaced) {
   injection.Action = [](const std::string& file) { test::writeBytes(file, "theirs"); };
   injection.Path = path;
   setSaveFaultInjector(&inject, &injection);
-  const SaveResult result = writeFileSafely(path, "mine", options);
+  const SaveResult result = saveSafely(path, "mine", options);
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(result.Failure, SaveFailure::ChangedSinceLoading) << result.Error.Message;
   EXPECT_EQ(test::readBytes(path), "theirs");
@@ -197,7 +197,7 @@ TEST_F(WindowsSave, AReadersLockAtTheReplacementIsWaitedFor) {
     std::this_thread::sleep_for(50ms);
     test::setMode(m_path, 0644);
   });
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   setSaveFaultInjector(nullptr, nullptr);
   reader.join();
   EXPECT_TRUE(result.ok()) << result.Error.Message;
@@ -219,7 +219,7 @@ TEST_F(WindowsSave, EachFailureSaysItsCause) {
     SCOPED_TRACE(c.Errno);
     Injection injection{c.Step, c.Errno, nullptr};
     setSaveFaultInjector(&inject, &injection);
-    const SaveResult result = writeFileSafely(m_path, "new");
+    const SaveResult result = saveSafely(m_path, "new");
     setSaveFaultInjector(nullptr, nullptr);
     EXPECT_EQ(result.Failure, c.Failure);
     EXPECT_EQ(result.Error.Code, c.Errno);
@@ -228,7 +228,7 @@ TEST_F(WindowsSave, EachFailureSaysItsCause) {
     EXPECT_EQ(namesIn(m_dir.path()), std::set<std::string>{"orv.cfg"});
   }
   // The system's own error and its own text for it, not the C library's text for the same number.
-  const SaveResult missing = writeFileSafely(m_dir.file("no-such-folder/orv.cfg"), "new");
+  const SaveResult missing = saveSafely(m_dir.file("no-such-folder/orv.cfg"), "new");
   EXPECT_EQ(missing.Failure, SaveFailure::Other);
   EXPECT_EQ(missing.Error.Code, ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(missing.Error.Message.empty());
@@ -255,7 +255,7 @@ TEST_F(WindowsSave, TheTemporaryFilesOfEndedProcessesAreRemoved) {
   const std::string otherFile = temporaryFileName("other.cfg", here, ended, "DDDDDD");
   for (const auto& name : {dead, mine, elsewhere, otherFile}) test::writeBytes(m_dir.file(name), std::string(100, 'x'));
 
-  const SaveResult result = writeFileSafely(m_path, "new");
+  const SaveResult result = saveSafely(m_path, "new");
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   ASSERT_TRUE(result.ok()) << result.Error.Message;
@@ -272,7 +272,7 @@ TEST_F(WindowsSave, TheFingerprintNamesTheFileAndTellsAChangeByAnotherProgram) {
   EXPECT_NE(loaded.Fingerprint.Inode, 0u);
   SaveOptions options;
   options.Loaded = loaded.Fingerprint;
-  const SaveResult saved = writeFileSafely(m_path, "[SYNC_START]\r\n1", options);
+  const SaveResult saved = saveSafely(m_path, "[SYNC_START]\r\n1", options);
   ASSERT_TRUE(saved.ok()) << saved.Error.Message;
   const FileFingerprint again = LoadConfig(m_path, model).Fingerprint;
   EXPECT_EQ(saved.Saved.Device, again.Device);
@@ -283,13 +283,13 @@ TEST_F(WindowsSave, TheFingerprintNamesTheFileAndTellsAChangeByAnotherProgram) {
 
   test::writeBytes(m_path, "[SYNC_START]\r\n2");  // another program, the same size
   options.Loaded = again;
-  EXPECT_EQ(writeFileSafely(m_path, "mine", options).Failure, SaveFailure::ChangedSinceLoading);
+  EXPECT_EQ(saveSafely(m_path, "mine", options).Failure, SaveFailure::ChangedSinceLoading);
   EXPECT_EQ(test::readBytes(m_path), "[SYNC_START]\r\n2");
 }
 
 // A device name is no file: it is refused before anything is written or locked.
 TEST_F(WindowsSave, ADeviceNameIsRefused) {
-  const SaveResult result = writeFileSafely("NUL", "new");
+  const SaveResult result = saveSafely("NUL", "new");
   EXPECT_EQ(result.Failure, SaveFailure::NotRegularFile);
   TCfgModel model;
   EXPECT_EQ(LoadConfig("NUL", model).Status, LoadStatus::NotRegularFile);

@@ -142,7 +142,7 @@ protected:
   // Runs the save with `at` acting at its step.
   SaveResult saveWith(AtStep& at, const std::string& path, std::string_view content, const SaveOptions& options) {
     setSaveFaultInjector(&AtStep::inject, &at);
-    SaveResult result = writeFileSafely(path, content, options);
+    SaveResult result = saveSafely(path, content, options);
     setSaveFaultInjector(nullptr, nullptr);
     return result;
   }
@@ -189,7 +189,7 @@ public:
         }
       } pause{step, onCall, 0, m_reached[1], m_goOn[0]};
       setSaveFaultInjector(&Pause::inject, &pause);
-      const SaveResult result = writeFileSafely(path, content, options);
+      const SaveResult result = saveSafely(path, content, options);
       const char code = static_cast<char>(result.Failure);
       (void)!::write(m_result[1], &code, 1);
       ::_exit(0);
@@ -296,7 +296,7 @@ TEST_F(SaveRaces, AFileRenamedOverThePathAfterTheLastLookIsExchangedBack) {
   EXPECT_EQ(test::readBytes(path), theirs);
   EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
   // Asked to overwrite it, the save does.
-  const SaveResult overwritten = writeFileSafely(path, config(142), after(loaded, true));
+  const SaveResult overwritten = saveSafely(path, config(142), after(loaded, true));
   EXPECT_EQ(failureOf(overwritten), "None");
   EXPECT_EQ(test::readBytes(path), config(142));
 }
@@ -334,7 +334,7 @@ TEST_F(SaveRaces, TwoSavesInPlaceAtOnceWaitForEachOther) {
     std::atomic<bool> secondDone{false};
     SaveResult secondResult;
     std::thread other([&] {
-      secondResult = writeFileSafely(path, second, after(loaded));
+      secondResult = saveSafely(path, second, after(loaded));
       secondDone = true;
     });
     std::this_thread::sleep_for(300ms);
@@ -477,7 +477,7 @@ TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
   const auto outcome = test::runInChild([&] {
     AtStep crash{SaveStep::Write, [] { ::_exit(42); }, 3};
     setSaveFaultInjector(&AtStep::inject, &crash);
-    writeFileSafely(path, bigConfig(200));
+    saveSafely(path, bigConfig(200));
     return 0;
   });
   ASSERT_TRUE(outcome.has_value());
@@ -504,7 +504,7 @@ TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
     SCOPED_TRACE(link ? "in place" : "by rename");
     if (!link) fs::remove(dir.file("link.cfg"));
     for (const SaveOptions& options : {SaveOptions{}, after(loaded.Fingerprint, true)}) {
-      const SaveResult result = writeFileSafely(path, config(300), options);
+      const SaveResult result = saveSafely(path, config(300), options);
       EXPECT_EQ(failureOf(result), "BackupInTheWay");
       EXPECT_EQ(result.Backup, backup);
       EXPECT_EQ(test::readBytes(path), half);
@@ -517,7 +517,7 @@ TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
   LoadResult again;
   load(path, &again);
   EXPECT_EQ(again.Status, LoadStatus::Loaded);
-  EXPECT_EQ(failureOf(writeFileSafely(path, config(300), after(again.Fingerprint))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, config(300), after(again.Fingerprint))), "None");
 }
 
 // A signal (Ctrl-C, a logout) in the middle of a rewrite in place waits until the file is whole: the save
@@ -533,7 +533,7 @@ TEST_F(SaveRaces, ASignalDuringASaveInPlaceWaitsForItsEnd) {
     releaseLocksOnSignals();
     AtStep signal{SaveStep::Write, [] { ::kill(::getpid(), SIGTERM); }, 2};
     setSaveFaultInjector(&AtStep::inject, &signal);
-    writeFileSafely(path, bigConfig(200));
+    saveSafely(path, bigConfig(200));
     ::_exit(0);  // not reached: the signal ends it
   }
   int status = 0;
@@ -550,7 +550,7 @@ TEST_F(SaveRaces, FilesUnderOtherBackupNamesAreNeverTouched) {
   const std::string path = dir.file("orv.cfg");
   test::writeBytes(path, config(140));
   fs::create_hard_link(path, dir.file("orv.cfg~"));  // a second name, with the same content
-  const SaveResult linked = writeFileSafely(path, config(141));
+  const SaveResult linked = saveSafely(path, config(141));
   EXPECT_EQ(failureOf(linked), "None");
   EXPECT_EQ(linked.Method, SaveMethod::InPlace);
   EXPECT_TRUE(fs::exists(dir.file("orv.cfg~")));
@@ -560,7 +560,7 @@ TEST_F(SaveRaces, FilesUnderOtherBackupNamesAreNeverTouched) {
   addHardLink(dir, path);
   for (const std::string& own : {config(141), std::string("my own notes")}) {
     test::writeBytes(dir.file("orv.cfg~"), own);
-    EXPECT_EQ(failureOf(writeFileSafely(path, config(142))), "None");
+    EXPECT_EQ(failureOf(saveSafely(path, config(142))), "None");
     EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
     EXPECT_EQ(test::readBytes(path), config(142));
     LoadResult loaded;
@@ -604,7 +604,7 @@ TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) 
     LoadResult loaded;
     load(path, &loaded);
     if (loaded.Status != LoadStatus::Loaded) return 1;
-    const SaveResult result = writeFileSafely(path, config(141), after(loaded.Fingerprint));
+    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
     if (!result.ok()) return 2;
     return result.Method == SaveMethod::InPlace ? 0 : 3;
   });
@@ -651,7 +651,7 @@ TEST_F(SaveRacesAsRoot, AFileInAFolderThatCannotBeListedIsSavedInPlace) {
     LoadResult loaded;
     load(path, &loaded);
     if (loaded.Status != LoadStatus::Loaded) return 1;
-    const SaveResult result = writeFileSafely(path, config(141), after(loaded.Fingerprint));
+    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
     if (!result.ok()) return 2;
     return result.Method == SaveMethod::InPlace ? 0 : 3;
   });
@@ -676,7 +676,7 @@ TEST_F(SaveRaces, ABackupThatCannotBeRemovedIsReported) {
     }
   };
   setSaveFaultInjector(&Refuse::inject, nullptr);
-  const SaveResult result = writeFileSafely(path, config(141));
+  const SaveResult result = saveSafely(path, config(141));
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(failureOf(result), "None");
   EXPECT_EQ(test::readBytes(path), config(141));
@@ -715,7 +715,7 @@ TEST_F(SaveRaces, AFoldersDefaultAclDoesNotChangeTheSavedFilesPermissions) {
   test::writeBytes(path, config(140));
   ::removexattr(path.c_str(), "system.posix_acl_access");  // made before: as a file without an ACL
   ::chmod(path.c_str(), 0660);
-  const SaveResult result = writeFileSafely(path, config(141), after(load(path)));
+  const SaveResult result = saveSafely(path, config(141), after(load(path)));
   EXPECT_EQ(failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::Renamed);
   EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), -1) << "the new file has an ACL";
@@ -736,7 +736,7 @@ TEST_F(SaveRaces, InodeFlagsStayWithASaveByRename) {
       ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
   ::close(fd);
   if (!set) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
-  const SaveResult result = writeFileSafely(path, config(141));
+  const SaveResult result = saveSafely(path, config(141));
   EXPECT_EQ(failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::Renamed);
   const int after = ::open(path.c_str(), O_RDONLY);
@@ -769,7 +769,7 @@ TEST_F(SaveRaces, TheLongestNamesAndPathsThatLoadAlsoSave) {
       load(path, &loaded);
       ASSERT_EQ(loaded.Status, LoadStatus::Loaded);
       if (inPlace) ::setxattr(path.c_str(), "user.orvtest", "x", 1, 0);
-      const SaveResult result = writeFileSafely(path, config(inPlace ? 142 : 141), after(loaded.Fingerprint));
+      const SaveResult result = saveSafely(path, config(inPlace ? 142 : 141), after(loaded.Fingerprint));
       EXPECT_EQ(failureOf(result), "None") << result.Error.Message;
       EXPECT_EQ(result.Method, inPlace ? SaveMethod::InPlace : SaveMethod::Renamed);
       EXPECT_EQ(test::readBytes(path), config(inPlace ? 142 : 141));
@@ -803,7 +803,7 @@ TEST_F(SaveRaces, ATemporaryFileThatASaveStillHoldsIsNotRemoved) {
   test::writeBytes(dir.file(left), "left behind");
   const int fd = ::open(dir.file(held).c_str(), O_RDONLY);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  EXPECT_EQ(failureOf(writeFileSafely(path, config(141))), "None");
+  EXPECT_EQ(failureOf(saveSafely(path, config(141))), "None");
   ::close(fd);
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", held}));
 }
