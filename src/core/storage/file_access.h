@@ -78,6 +78,8 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
 #ifndef _WIN32
 // What the open file `fd` is (Kind Missing when it cannot be asked).
 FileStat statOfOpenFile(int fd);
+// What `path` leads to, links followed (Kind Missing: nothing there, or it cannot be asked).
+FileStat statOfPath(const std::string& path);
 // What stands under `name` in the open folder `folderFd`, a link not followed (Kind Missing: nothing).
 FileStat statAt(int folderFd, const std::string& name);
 // Whether this process may change the file's mode without the system clearing its setgid bit: it is

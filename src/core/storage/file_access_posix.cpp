@@ -130,6 +130,12 @@ FileStat statOfOpenFile(int fd) {
   return fromStat(st);
 }
 
+FileStat statOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return fromStat(st);
+}
+
 FileStat statAt(int folderFd, const std::string& name) {
   struct stat st {};
   if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};

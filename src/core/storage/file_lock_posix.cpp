@@ -130,6 +130,35 @@ bool stillAtPath(int fd, const std::string& path) {
          open.st_ino == there.st_ino;
 }
 
+namespace {
+
+// Waits while the owner's write bit of the open file is clear (another reader's read-only attribute), up
+// to `deadline`; `stat` is the last look.
+bool waitForWriteBit(int fd, FileStat& stat, Clock::time_point deadline) {
+  while ((stat.Mode & OwnerWriteBit) == 0) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(PollPause);
+    stat = statOfOpenFile(fd);
+  }
+  return true;
+}
+
+// Sets the read-only attribute of the open file, first noting it where a signal handler finds it, so that
+// an interrupted pass never leaves it behind. Where the system would clear the setgid bit with it (an
+// owner outside the file's group) it is not set, and the advisory lock is the only one taken. `slot`: where
+// the signal handler finds the file (-1: nowhere).
+bool takeReadOnlyAttribute(int fd, const FileStat& stat, int& slot) {
+  slot = -1;
+  if ((stat.Mode & S_ISGID) != 0 && !keepsSetgidOnChmod(stat)) return false;
+  slot = claimSlot(fd, stat);
+  if (::fchmod(fd, static_cast<mode_t>(stat.Mode & ~OwnerWriteBit)) == 0) return true;
+  freeSlot(slot);
+  slot = -1;
+  return false;
+}
+
+}  // namespace
+
 ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, SystemError& error) {
   release();
   error = SystemError{};
@@ -137,74 +166,31 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
   // A save replaces the file by a rename while this process waits for the old one's lock: the file at the
   // path is then opened again. Bounded, as a path replaced without end is no file to read.
   for (int attempt = 0;; ++attempt) {
-    stat = FileStat{};
-    // Non-blocking, so that opening a FIFO returns at once; blocking again once it is a regular file.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-      const int code = errno;
-      error = systemError(code);
-      // A FIFO without a writer, or a device without a driver, answers so.
-      if (code == ENXIO || code == ENODEV) stat.Kind = FileKind::Other;
-      return Outcome::Failed;
-    }
-    stat = statOfOpenFile(fd);
-    if (stat.Kind != FileKind::Regular) {
-      if (stat.Kind == FileKind::Missing) error = lastSystemError();
-      ::close(fd);
-      return Outcome::Failed;
-    }
-    m_handle.reset(::fdopen(fd, "rb"));
-    if (!m_handle) {
-      error = lastSystemError();
-      ::close(fd);
-      return Outcome::Failed;
-    }
+    m_handle = openRegularFile(file, stat, error);
+    if (!m_handle) return Outcome::Failed;
+    const int fd = ::fileno(m_handle.get());
     if (!lockOpenFile(fd, false)) {
       release();
       return Outcome::Locked;
     }
     // One look at the path after the lock tells both whether the file is still there (not replaced while the
     // lock was awaited) and whether another reader's read-only attribute is set.
-    struct stat there {};
-    const bool atPath = ::stat(file.c_str(), &there) == 0 && static_cast<std::uint64_t>(there.st_dev) == stat.Device &&
-                        static_cast<std::uint64_t>(there.st_ino) == stat.Inode;
+    const FileStat there = statOfPath(file);
+    const bool atPath = there.Kind != FileKind::Missing && sameFile(there, stat);
     if (!atPath && attempt < 3) {
       release();
       continue;
     }
+    // The same file, as it is after the wait (a save in place may have rewritten it meanwhile).
+    if (atPath) stat = there;
     // The read-only attribute of another reader (of this program or another) is waited for with the
     // advisory lock held: it keeps saves of this program out, not other readers.
-    if (atPath) {
-      // The same file, as it is after the wait (a save in place may have rewritten it meanwhile).
-      stat.Size = static_cast<std::uint64_t>(there.st_size);
-      stat.ModifiedNs = static_cast<std::int64_t>(there.st_mtim.tv_sec) * 1000000000 + there.st_mtim.tv_nsec;
-      stat.Mode = static_cast<std::uint32_t>(there.st_mode & 07777);
-      stat.Owner = static_cast<std::uint32_t>(there.st_uid);
-      stat.Group = static_cast<std::uint32_t>(there.st_gid);
-      stat.Links = static_cast<std::uint64_t>(there.st_nlink);
+    if (!waitForWriteBit(fd, stat, deadline)) {
+      release();
+      return Outcome::Locked;
     }
-    while ((stat.Mode & OwnerWriteBit) == 0) {
-      if (Clock::now() >= deadline) {
-        release();
-        return Outcome::Locked;
-      }
-      std::this_thread::sleep_for(PollPause);
-      stat = statOfOpenFile(fd);
-    }
-    // The status flags are known: of those open() took, only O_NONBLOCK is one (this spares asking for them).
-    ::fcntl(fd, F_SETFL, 0);
-    // Setting the attribute changes the mode; where the system would clear the setgid bit with it (an owner
-    // outside the file's group), the advisory lock is the only one taken.
-    if ((stat.Mode & S_ISGID) == 0 || keepsSetgidOnChmod(stat)) {
-      m_path = file;
-      // First where a signal handler finds it, then set: an interrupted pass never leaves it behind.
-      m_slot = claimSlot(fd, stat);
-      m_setReadOnly = ::fchmod(fd, static_cast<mode_t>(stat.Mode & ~OwnerWriteBit)) == 0;
-      if (!m_setReadOnly) {
-        freeSlot(m_slot);
-        m_slot = -1;
-      }
-    }
+    m_path = file;
+    m_setReadOnly = takeReadOnlyAttribute(fd, stat, m_slot);
     return Outcome::Held;
   }
 }

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -251,145 +252,173 @@ bool giveFlags(int, int) { return true; }
 
 enum class Outcome { Done, InPlace };
 
+// What ends a save by rename before the file has its new content: a failure, or a rewrite in place
+// instead (Then InPlace).
+struct Stop {
+  Outcome Then = Outcome::Done;
+  SaveResult Result;
+};
+using Stopped = std::optional<Stop>;
+Stop inPlace() { return {Outcome::InPlace, {}}; }
+Stop failure(SaveResult result) { return {Outcome::Done, std::move(result)}; }
+
+// The new file beside the old one, under a name of this save's own.
+struct Temporary {
+  Fd File;
+  std::string Name;
+  bool There = false;  // the name still holds a file of this save's to remove
+};
+
+void discard(const Folder& folder, Temporary& temp) {
+  temp.File.reset();
+  if (temp.There) ::unlinkat(folder.Handle.get(), temp.Name.c_str(), 0);
+  temp.There = false;
+}
+
+// Makes the temporary file and holds it while it is written: a save whose process this one cannot see
+// leaves it alone. A folder that takes no new file is written in place instead where the file is there.
+Stopped createTemporary(const Folder& folder, const std::string& name, const NewFile& shape, Temporary& temp) {
+  for (int attempt = 0; !temp.File && attempt < 16; ++attempt) {
+    if (fails(SaveStep::Create)) return failure(failedWith(lastErrno()));
+    temp.Name = temporaryFileName(name, machineName(), currentProcessId(), uniquePart());
+    temp.File.reset(
+        ::openat(folder.Handle.get(), temp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!temp.File && errno != EEXIST) break;
+  }
+  if (!temp.File) {
+    const int error = lastErrno();
+    if (isNoPermission(error) && shape.MustKeepOwner) return inPlace();
+    return failure(isNoPermission(error) ? failed(SaveFailure::FolderNotWritable, errnoError(error)) : failedWith(error));
+  }
+  temp.There = true;
+  ::flock(temp.File.get(), LOCK_EX | LOCK_NB);
+  return std::nullopt;
+}
+
+// Gives the temporary file the old one's owner, group, permissions and flags, then the content, flushed.
+Stopped writeTemporary(const Temporary& temp, const std::string& file, const FileStat& old, std::string_view content,
+                       const NewFile& shape) {
+  const int fd = temp.File.get();
+  // The owner first: a change of owner clears the setuid and setgid bits, which the mode then sets.
+  const FileStat made = statOfOpenFile(fd);
+  if (shape.KeepOwner && (made.Owner != shape.Owner || made.Group != shape.Group) &&
+      ::fchown(fd, shape.Owner, shape.Group) != 0 && shape.MustKeepOwner)
+    return inPlace();
+  // A new file takes the folder's default ACL; the file it replaces had none (one with an ACL is rewritten
+  // in place), and its permissions are its mode alone.
+  if (shape.KeepOwner && ::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
+      errno != ENOTSUP && errno != EOPNOTSUPP)
+    return inPlace();
+  if (::fchmod(fd, static_cast<mode_t>(shape.Mode)) != 0) return failure(failedWith(lastErrno()));
+  // Before the first byte: copy on write can only be switched off on an empty file.
+  if (old.Kind == FileKind::Regular && !giveFlags(fd, inodeFlags(file))) return inPlace();
+  if (!writeAllAt(fd, content, false)) return failure(failedWith(lastErrno()));
+  if (fails(SaveStep::Sync) || ::fsync(fd) != 0) return failure(failedWith(lastErrno()));
+  return std::nullopt;
+}
+
+// The last look, under the save's lock, as close to the replacement as it can be. `replacing` turns false
+// where the file was deleted meanwhile: it comes back, unless another is made.
+Stopped lastLook(const Folder& folder, const std::string& file, const SaveOptions& options, const Temporary& temp,
+                 const NewFile& shape, bool& replacing, Target& target) {
+  int error = 0;
+  switch (holdTarget(folder, nameOf(file), false, target, error)) {
+    case Hold::Held: break;
+    case Hold::Gone: replacing = false; return std::nullopt;
+    case Hold::Locked: return failure(failed(SaveFailure::ReadOnlyFile));
+    case Hold::NotRegular: {
+      SaveResult notRegular = failed(SaveFailure::NotRegularFile);
+      notRegular.Kind = target.Stat.Kind;
+      return failure(std::move(notRegular));
+    }
+    case Hold::Failed: return failure(error == 0 ? failed(SaveFailure::ChangedSinceLoading) : failedWith(error));
+  }
+  // A second name or an ACL given to it meanwhile: only a rewrite in place keeps them.
+  if (target.Stat.Links > 1 || hasExtendedAttributes(file)) return inPlace();
+  std::string now;
+  if (SaveResult check = checkHeld(target, file, options, now, false); !check.ok()) return failure(std::move(check));
+  // The last look decides the mode: under the lock no reader of this program has its attribute set.
+  const std::uint32_t mode = target.Stat.Mode | OwnerWriteBit;
+  if (mode != shape.Mode) ::fchmod(temp.File.get(), static_cast<mode_t>(mode));
+  return std::nullopt;
+}
+
+// Exchanges the temporary file with the file rather than renaming it over: what comes out is looked at, so
+// that a file that another program put in place after the last look is not lost but exchanged back.
+Stopped exchangeInPlace(const Folder& folder, Temporary& temp, const std::string& name, const Target& target,
+                        bool checked) {
+  if (renameIn(folder, temp.Name, name, RENAME_EXCHANGE) == 0) {
+    const bool same = sameFile(statAt(folder.Handle.get(), temp.Name), target.Stat) &&
+                      sameVersion(statOfOpenFile(target.File.get()), target.Stat);
+    if (same || !checked) {
+      discard(folder, temp);  // the old file
+      return std::nullopt;
+    }
+    if (renameIn(folder, temp.Name, name, RENAME_EXCHANGE) == 0) return failure(failed(SaveFailure::ChangedSinceLoading));
+    // The other program's file could not go back: it stays under the temporary name, named.
+    SaveResult result = failed(SaveFailure::ChangedSinceLoading, errnoError(lastErrno()));
+    result.Backup = folder.pathOf(temp.Name);
+    temp.There = false;
+    return failure(std::move(result));
+  }
+  const int error = errno;
+  if (!noSuchRename(error)) return failure(failedWith(error));
+  // No exchange on this file system: the last look, once more, right before the rename.
+  if (checked && !unchangedSinceLook(folder, name, target)) return failure(failed(SaveFailure::ChangedSinceLoading));
+  if (renameIn(folder, temp.Name, name, 0) != 0) return failure(failedWith(lastErrno()));
+  temp.There = false;
+  return std::nullopt;
+}
+
+// Gives the temporary file the name where there is no file; one that another program makes meanwhile is
+// not replaced.
+Stopped renameIntoPlace(const Folder& folder, Temporary& temp, const std::string& name, bool checked) {
+  int renamed = renameIn(folder, temp.Name, name, checked ? RENAME_NOREPLACE : 0);
+  if (renamed != 0 && checked && noSuchRename(errno)) {
+    if (statAt(folder.Handle.get(), name).Kind != FileKind::Missing)
+      errno = EEXIST;
+    else
+      renamed = renameIn(folder, temp.Name, name, 0);
+  }
+  if (renamed != 0) {
+    const int error = lastErrno();
+    return failure(error == EEXIST ? failed(SaveFailure::ChangedSinceLoading) : failedWith(error));
+  }
+  temp.There = false;
+  return std::nullopt;
+}
+
 // Writes a temporary file beside the file and puts it in the file's place in one step, after the last look
 // under the save's lock. InPlace when the folder takes no new file, or the new file cannot be given the old
 // one's owner, group, permissions or flags.
 Outcome replaceByRename(const Folder& folder, const std::string& file, const FileStat& old, std::string_view content,
                         const NewFile& shape, const SaveOptions& options, SaveResult& result) {
   const std::string name = nameOf(file);
-  std::string temp;
-  Fd fd;
-  for (int attempt = 0; !fd && attempt < 16; ++attempt) {
-    if (fails(SaveStep::Create)) {
-      result = failedWith(lastErrno());
-      return Outcome::Done;
-    }
-    temp = temporaryFileName(name, machineName(), currentProcessId(), uniquePart());
-    fd.reset(::openat(folder.Handle.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd && errno != EEXIST) break;
-  }
-  if (!fd) {
-    const int error = lastErrno();
-    if (isNoPermission(error) && shape.MustKeepOwner) return Outcome::InPlace;
-    result = isNoPermission(error) ? failed(SaveFailure::FolderNotWritable, errnoError(error)) : failedWith(error);
-    return Outcome::Done;
-  }
-  // Held while it is written: a save whose process this one cannot see leaves it alone.
-  ::flock(fd.get(), LOCK_EX | LOCK_NB);
-  bool tempThere = true;
-  const auto removeTemp = [&] {
-    if (tempThere) ::unlinkat(folder.Handle.get(), temp.c_str(), 0);
-    tempThere = false;
-  };
-  const auto abandon = [&](SaveResult failure) {
-    fd.reset();
-    removeTemp();
-    result = std::move(failure);
-    return Outcome::Done;
-  };
-  const auto inPlaceInstead = [&] {
-    fd.reset();
-    removeTemp();
-    return Outcome::InPlace;
-  };
-  // The owner first: a change of owner clears the setuid and setgid bits, which the mode then sets.
-  const FileStat made = statOfOpenFile(fd.get());
-  if (shape.KeepOwner && (made.Owner != shape.Owner || made.Group != shape.Group) &&
-      ::fchown(fd.get(), shape.Owner, shape.Group) != 0 && shape.MustKeepOwner)
-    return inPlaceInstead();
-  // A new file takes the folder's default ACL; the file it replaces had none (one with an ACL is rewritten
-  // in place), and its permissions are its mode alone.
-  if (shape.KeepOwner && ::fremovexattr(fd.get(), "system.posix_acl_access") != 0 && errno != ENODATA &&
-      errno != ENOTSUP && errno != EOPNOTSUPP)
-    return inPlaceInstead();
-  if (::fchmod(fd.get(), static_cast<mode_t>(shape.Mode)) != 0) return abandon(failedWith(lastErrno()));
-  // Before the first byte: copy on write can only be switched off on an empty file.
-  if (old.Kind == FileKind::Regular && !giveFlags(fd.get(), inodeFlags(file))) return inPlaceInstead();
-  if (!writeAllAt(fd.get(), content, false)) return abandon(failedWith(lastErrno()));
-  if (fails(SaveStep::Sync) || ::fsync(fd.get()) != 0) return abandon(failedWith(lastErrno()));
-
-  // The last look, under the save's lock, as close to the replacement as it can be.
+  Temporary temp;
   Target target;
   bool replacing = old.Kind == FileKind::Regular;
-  if (replacing) {
-    int error = 0;
-    switch (holdTarget(folder, name, false, target, error)) {
-      case Hold::Held:
-        break;
-      case Hold::Gone:
-        replacing = false;
-        break;  // deleted meanwhile: it comes back, unless another is made
-      case Hold::Locked:
-        return abandon(failed(SaveFailure::ReadOnlyFile));
-      case Hold::NotRegular: {
-        SaveResult notRegular = failed(SaveFailure::NotRegularFile);
-        notRegular.Kind = target.Stat.Kind;
-        return abandon(std::move(notRegular));
-      }
-      case Hold::Failed:
-        return abandon(error == 0 ? failed(SaveFailure::ChangedSinceLoading) : failedWith(error));
-    }
+  FileStat written;
+  Stopped stop = createTemporary(folder, name, shape, temp);
+  if (!stop) stop = writeTemporary(temp, file, old, content, shape);
+  if (!stop && replacing) stop = lastLook(folder, file, options, temp, shape, replacing, target);
+  if (!stop) {
+    written = statOfOpenFile(temp.File.get());
+    if (::close(temp.File.release()) != 0 || fails(SaveStep::Close)) stop = failure(failedWith(lastErrno()));
   }
-  if (replacing) {
-    // A second name or an ACL given to it meanwhile: only a rewrite in place keeps them.
-    if (target.Stat.Links > 1 || hasExtendedAttributes(file)) return inPlaceInstead();
-    std::string now;
-    if (SaveResult check = checkHeld(target, file, options, now, false); !check.ok()) return abandon(std::move(check));
-    // The last look decides the mode: under the lock no reader of this program has its attribute set.
-    const std::uint32_t mode = target.Stat.Mode | OwnerWriteBit;
-    if (mode != shape.Mode) ::fchmod(fd.get(), static_cast<mode_t>(mode));
-  }
-  const FileStat written = statOfOpenFile(fd.get());
-  if (::close(fd.release()) != 0 || fails(SaveStep::Close)) return abandon(failedWith(lastErrno()));
-  if (fails(SaveStep::Rename)) return abandon(failedWith(lastErrno()));
-
-  const bool checked = options.Loaded && !options.Overwrite;
-  {
+  if (!stop && fails(SaveStep::Rename)) stop = failure(failedWith(lastErrno()));
+  if (!stop) {
     // A signal waits until the path leads to one whole file again and nothing of another program's is
     // left under the temporary name.
     const SignalsDeferred deferred;
-    if (replacing) {
-      // Exchanged rather than renamed over: what comes out is looked at, so that a file another program
-      // put in place after the last look is not lost but exchanged back.
-      if (renameIn(folder, temp, name, RENAME_EXCHANGE) == 0) {
-        const bool same = sameFile(statAt(folder.Handle.get(), temp), target.Stat) &&
-                          sameVersion(statOfOpenFile(target.File.get()), target.Stat);
-        if (!same && checked) {
-          if (renameIn(folder, temp, name, RENAME_EXCHANGE) == 0) {
-            removeTemp();
-            result = failed(SaveFailure::ChangedSinceLoading);
-          } else {
-            // The other program's file could not go back: it stays under the temporary name, named.
-            result = failed(SaveFailure::ChangedSinceLoading, errnoError(lastErrno()));
-            result.Backup = folder.pathOf(temp);
-          }
-          return Outcome::Done;
-        }
-        removeTemp();  // the old file
-      } else if (const int error = errno; noSuchRename(error)) {
-        // No exchange on this file system: the last look, once more, right before the rename.
-        if (checked && !unchangedSinceLook(folder, name, target))
-          return abandon(failed(SaveFailure::ChangedSinceLoading));
-        if (renameIn(folder, temp, name, 0) != 0) return abandon(failedWith(lastErrno()));
-        tempThere = false;
-      } else {
-        return abandon(failedWith(error));
-      }
-    } else {
-      // None there: one that another program makes meanwhile is not replaced.
-      int renamed = renameIn(folder, temp, name, checked ? RENAME_NOREPLACE : 0);
-      if (renamed != 0 && checked && noSuchRename(errno)) {
-        if (statAt(folder.Handle.get(), name).Kind != FileKind::Missing)
-          errno = EEXIST;
-        else
-          renamed = renameIn(folder, temp, name, 0);
-      }
-      if (renamed != 0) {
-        const int error = lastErrno();
-        return abandon(error == EEXIST ? failed(SaveFailure::ChangedSinceLoading) : failedWith(error));
-      }
-      tempThere = false;
-    }
+    const bool checked = options.Loaded && !options.Overwrite;
+    stop = replacing ? exchangeInPlace(folder, temp, name, target, checked) : renameIntoPlace(folder, temp, name, checked);
+    if (stop) discard(folder, temp);
+  }
+  if (stop) {
+    discard(folder, temp);
+    if (stop->Then == Outcome::InPlace) return Outcome::InPlace;
+    result = std::move(stop->Result);
+    return Outcome::Done;
   }
   ::fsync(folder.Handle.get());
   result = SaveResult{};
@@ -474,6 +503,22 @@ bool removeBackup(const Backup& backup, int& error) {
   return true;
 }
 
+// The file opened for writing under the save's lock, for a rewrite in place; nullopt when it is held.
+std::optional<SaveResult> holdForRewrite(const Folder& folder, const std::string& name, Target& target) {
+  int error = 0;
+  switch (holdTarget(folder, name, true, target, error)) {
+    case Hold::Held: return std::nullopt;
+    case Hold::Locked: return failed(SaveFailure::ReadOnlyFile);
+    case Hold::NotRegular: return failed(SaveFailure::NotTheLoadedFile);
+    case Hold::Gone: return failedWith(ENOENT);
+    case Hold::Failed: break;
+  }
+  if (error == 0) return failed(SaveFailure::ChangedSinceLoading);
+  if (isNoPermission(error)) return failed(SaveFailure::ReadOnlyFile, errnoError(error));
+  if (error == ELOOP) return failed(SaveFailure::NotTheLoadedFile, errnoError(error));
+  return failedWith(error);
+}
+
 // Rewrites the file itself, so that its owner, group, hard links and extended attributes stay: under the
 // save's lock, first a flushed backup of the old content, then the new content, flushed, then the backup
 // goes. A crash in between leaves the whole old content in the backup, which the next load finds; a failure
@@ -482,22 +527,8 @@ SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const F
                           const SaveOptions& options) {
   const std::string name = nameOf(file);
   Target target;
+  if (auto refused = holdForRewrite(folder, name, target)) return std::move(*refused);
   int error = 0;
-  switch (holdTarget(folder, name, true, target, error)) {
-    case Hold::Held:
-      break;
-    case Hold::Locked:
-      return failed(SaveFailure::ReadOnlyFile);
-    case Hold::NotRegular:
-      return failed(SaveFailure::NotTheLoadedFile);
-    case Hold::Gone:
-      return failedWith(ENOENT);
-    case Hold::Failed:
-      if (error == 0) return failed(SaveFailure::ChangedSinceLoading);
-      if (isNoPermission(error)) return failed(SaveFailure::ReadOnlyFile, errnoError(error));
-      if (error == ELOOP) return failed(SaveFailure::NotTheLoadedFile, errnoError(error));
-      return failedWith(error);
-  }
   // Replaced between the look at the path and the open: that other file is not the one to rewrite.
   if (!sameFile(target.Stat, old)) return failed(SaveFailure::NotTheLoadedFile);
   std::string before;

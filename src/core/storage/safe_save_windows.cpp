@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "storage/edit_lock.h"
@@ -161,15 +162,13 @@ SaveFailure failureOfSystemError(int code) {
   }
 }
 
-SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile&,
-                        const SaveOptions& options) {
-  // Whole paths: ReplaceFileW under Wine finds no folder for a name without one.
-  std::error_code ec;
-  fs::path target = fs::absolute(nativePath(file), ec);
-  if (ec) target = nativePath(file);
-  const std::string name = nameOf(file);
-  removeTemporaryFilesOfEndedSaves(folderOf(file), name);
-  fs::path temp;
+namespace {
+
+// Writes `content` into a new temporary file beside `target` and flushes it to the disk before the name
+// points at it: after a power cut the file holds its old or its new content, never an empty one. A
+// failure removes it again.
+std::optional<SaveResult> writeTemporary(const fs::path& target, const std::string& name, std::string_view content,
+                                         fs::path& temp) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
@@ -198,14 +197,31 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
       return abandon(failedWithSystemError(::GetLastError()));
     rest.remove_prefix(written);
   }
-  // On the disk before the name points at it: after a power cut the file holds its old or its new content,
-  // never an empty one.
   if (fails(SaveStep::Sync)) return abandon(failedWith(errno));
   if (!::FlushFileBuffers(handle)) return abandon(failedWithSystemError(::GetLastError()));
   const bool closed = ::CloseHandle(handle) != 0;
   handle = INVALID_HANDLE_VALUE;
   if (!closed) return abandon(failedWithSystemError(::GetLastError()));
   if (fails(SaveStep::Close)) return abandon(failedWith(errno));
+  return std::nullopt;
+}
+
+}  // namespace
+
+SaveResult writeContent(const std::string& file, const FileStat& old, std::string_view content, const NewFile&,
+                        const SaveOptions& options) {
+  // Whole paths: ReplaceFileW under Wine finds no folder for a name without one.
+  std::error_code ec;
+  fs::path target = fs::absolute(nativePath(file), ec);
+  if (ec) target = nativePath(file);
+  const std::string name = nameOf(file);
+  removeTemporaryFilesOfEndedSaves(folderOf(file), name);
+  fs::path temp;
+  if (auto failure = writeTemporary(target, name, content, temp)) return std::move(*failure);
+  auto abandon = [&](SaveResult result) {
+    removeFile(temp);
+    return result;
+  };
 
   bool exists = old.Kind == FileKind::Regular;
   // The last look, as close to the replacement as it can be: the content is compared now, not before the
@@ -223,7 +239,7 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
   const DWORD attributes = exists ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
   if (fails(SaveStep::Rename)) return abandon(failedWith(errno));
   bool oldGone = false;
-  error = replaceFile(temp, target, exists, mustBeNew, oldGone);
+  DWORD error = replaceFile(temp, target, exists, mustBeNew, oldGone);
   if (mustBeNew && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
     return abandon(failed(SaveFailure::ChangedSinceLoading));
   // The temporary file is then the only copy of the configuration: it stays, and the next save (or the
