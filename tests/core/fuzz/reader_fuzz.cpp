@@ -1,9 +1,8 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// the bytes read the same from memory and as a file through LoadConfig, and that a save is a
-// fixed point: formatting what was read, reading that back and formatting again gives the
-// same bytes, and the model read back from the first output equals the model read from the second. The
-// search for section markers the reader cannot see finds them only where a lone LF or a 0x1A is, and never
-// in what the editor writes.
+// the bytes read the same from memory and as a file through LoadConfig, and that a save is a fixed point:
+// formatting what was read, reading that back and formatting again gives the same bytes, and the model read
+// back from the first output equals the model read from the second. The search for section markers the
+// reader cannot see finds them only where a lone LF or a 0x1A is, and never in what the editor writes.
 // Known exceptions, where the first save changes what the next read sees and the second save is the fixed
 // point: an empty hour or minute is saved as "0" (the check before saving puts one "0" in front of a
 // short field), which the next save writes as "00"; a timer path that ends in a control character and
@@ -11,22 +10,23 @@
 // lower-case letters that a line whose only "@" is in its comment kept in a value the reader does not
 // lower-case (a page text, a schedule expression, the language code) are upper-cased by the next read,
 // as on every line without "@".
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
+#include <vector>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
 #include "config/reader.h"
-#include "reader_before.h"
-#include "config/unseen_markers.h"
 #include "config/sync_fields.h"
+#include "config/unseen_markers.h"
 #include "config/writer.h"
+#include "storage/fingerprint.h"
 
 namespace {
 
@@ -39,14 +39,17 @@ std::string save(const orv::TCfgModel& model, bool& valid) {
   return orv::formatConfig(model, fields, fixed);
 }
 
-bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) { return a.all() == b.all(); }
-
 // The input as orv.cfg in a folder of this process's own.
 const std::string& inputFile() {
   static const std::string path = [] {
     char folder[] = "/tmp/orv-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
-    return std::string(folder) + "/orv.cfg";
+    static std::string made = folder;
+    std::atexit([] {
+      std::remove((made + "/orv.cfg").c_str());
+      ::rmdir(made.c_str());
+    });
+    return made + "/orv.cfg";
   }();
   return path;
 }
@@ -57,39 +60,21 @@ void writeInput(std::string_view input) {
     std::abort();
 }
 
-// The reader as it was agrees with the reader as it is: the model, every finding with its line, what a
-// load says and the fingerprint it keeps.
-void compareWithTheReaderBefore(std::string_view input, std::size_t keptIgnoredLines) {
-  orv::TCfgModel before, now;
-  orv::ReadFindings beforeFindings, nowFindings;
-  orv::before::readConfigContent(input, before, &beforeFindings);
-  orv::before::noteIgnoredLines(input, beforeFindings);
-  orv::readConfigContent(input, now, &nowFindings);
-  orv::noteIgnoredLines(input, nowFindings);
-  if (!(before == now) || beforeFindings.all() != nowFindings.all()) std::abort();
-  if (orv::before::findUnseenMarkers(input) != orv::findUnseenMarkers(input)) std::abort();
-  if (orv::before::mayHideMarkers(input, '\0') != orv::mayHideMarkers(input, '\0')) std::abort();
-
+// What a load reads from the file as orv.cfg is what the passes read from the bytes in memory, with what the
+// load adds once every pass has run (the unseen markers, then the lines no pass used).
+void compareLoadWithMemory(std::string_view input) {
   writeInput(input);
-  orv::TCfgModel loadedBefore, loadedNow;
-  orv::ReadFindings loadedBeforeFindings, loadedNowFindings;
-  loadedBeforeFindings.setIgnoredLinesKept(keptIgnoredLines);
-  loadedNowFindings.setIgnoredLinesKept(keptIgnoredLines);
-  const orv::LoadResult a = orv::before::LoadConfig(inputFile(), loadedBefore, &loadedBeforeFindings);
-  const orv::LoadResult b = orv::LoadConfig(inputFile(), loadedNow, &loadedNowFindings);
-  if (a.Status != b.Status || a.Kind != b.Kind || !(a.Error == b.Error) || a.Link != b.Link ||
-      a.Unseen != b.Unseen || a.Backup != b.Backup || !(a.Fingerprint == b.Fingerprint))
-    std::abort();
-  if (!(loadedBefore == loadedNow) || loadedBeforeFindings.all() != loadedNowFindings.all() ||
-      loadedBeforeFindings.ignoredLinesNotKept() != loadedNowFindings.ignoredLinesNotKept())
-    std::abort();
-  // What a load reads from the file is what the passes read from memory, plus what it adds at the end.
-  if (b.Status != orv::LoadStatus::Loaded && b.Status != orv::LoadStatus::UnseenData) std::abort();
   orv::TCfgModel loaded, fromMemory;
   orv::ReadFindings loadedFindings, memoryFindings;
-  orv::LoadConfig(inputFile(), loaded, &loadedFindings);
+  const orv::LoadResult result = orv::LoadConfig(inputFile(), loaded, &loadedFindings);
+  if (result.Status != orv::LoadStatus::Loaded && result.Status != orv::LoadStatus::UnseenData) std::abort();
+  if (!result.Fingerprint.Exists || result.Fingerprint.Size != input.size() ||
+      result.Fingerprint.Hash != orv::contentHash(input))
+    std::abort();
   orv::readConfigContent(input, fromMemory, &memoryFindings);
-  for (const auto& marker : orv::findUnseenMarkers(input)) {
+  const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
+  if (result.Unseen != unseen) std::abort();
+  for (const auto& marker : unseen) {
     orv::Finding f;
     f.Kind = orv::FindingKind::UnseenMarker;
     f.Line = marker.Line;
@@ -99,10 +84,17 @@ void compareWithTheReaderBefore(std::string_view input, std::size_t keptIgnoredL
   }
   orv::noteIgnoredLines(input, memoryFindings);
   if (!(loaded == fromMemory) || loadedFindings.all() != memoryFindings.all()) std::abort();
-  std::vector<orv::Finding> ignoredBefore, ignoredNow;
-  orv::before::forEachIgnoredLine(input, beforeFindings, [&](orv::Finding f) { ignoredBefore.push_back(std::move(f)); });
-  orv::forEachIgnoredLine(input, nowFindings, [&](orv::Finding f) { ignoredNow.push_back(std::move(f)); });
-  if (ignoredBefore != ignoredNow) std::abort();
+  // The ignored lines gone through one by one are the ones a load keeps.
+  std::vector<orv::Finding> ignored;
+  orv::ReadFindings passes;
+  orv::TCfgModel model;
+  orv::readConfigContent(input, model, &passes);
+  orv::forEachIgnoredLine(input, passes, [&](orv::Finding f) { ignored.push_back(std::move(f)); });
+  orv::ReadFindings kept = passes;
+  orv::noteIgnoredLines(input, kept);
+  if (!std::equal(ignored.begin(), ignored.end(), kept.all().begin() + static_cast<std::ptrdiff_t>(passes.all().size()),
+                  kept.all().end()))
+    std::abort();
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -134,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::readConfigContent(input, first, &findings);
   orv::noteIgnoredLines(input, findings);
 
-  compareWithTheReaderBefore(input, size > 0 ? data[0] % 4 : 0);
+  compareLoadWithMemory(input);
 
   // Only a lone LF or a 0x1A can hide a section marker from the reader.
   const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
