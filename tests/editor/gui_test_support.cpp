@@ -79,7 +79,7 @@ std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir, cons
 
 bool showAndActivate(TOrvCfgMainForm& form) {
   form.show();
-  if (!QTest::qWaitFor([&] { return form.activated(); }, 5000)) return false;
+  if (!QTest::qWaitFor([&] { return form.activationFinished(); }, 5000)) return false;
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
   form.activateWindow();
   return QTest::qWaitForWindowActive(&form, 5000);
