@@ -114,7 +114,7 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
     ::close(fd);
     return nullptr;
   }
-  // The status flags are known: of those open() took, only O_NONBLOCK is one (this spares asking for them).
+  // Of the flags that open() took, only O_NONBLOCK is a status flag: clearing them all makes it blocking.
   ::fcntl(fd, F_SETFL, 0);
   FileHandle handle(::fdopen(fd, "rb"));
   if (!handle) {
