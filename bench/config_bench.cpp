@@ -10,7 +10,8 @@
 
 #include <sys/resource.h>
 
-#include "config/atomic_file.h"
+#include "config/config_file.h"
+#include "storage/safe_save.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-using orv::bench::floorBlocks;
 using orv::bench::floorWhole;
 using orv::bench::threadCpuTime;
 
@@ -36,11 +36,6 @@ void BM_Floor(benchmark::State& state) {
   std::string content;
   for (auto _ : state) benchmark::DoNotOptimize(floorWhole(path, content));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.size()));
-}
-
-void BM_FloorBlocks(benchmark::State& state) {
-  const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(floorBlocks(path));
 }
 
 void BM_LoadConfig(benchmark::State& state) {
@@ -59,15 +54,15 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-// The ratio the target is about, with the floor (the faster of its two ways) and LoadConfig timed in
+// LoadConfig over the floor, the two timed in
 // turn within each iteration, so that a machine whose speed drifts affects both alike; by the wall clock
 // (ratio) and by the thread's CPU time (cpu_ratio).
 void BM_LoadConfigOverFloor(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
   std::string content;
-  Clock::duration whole{}, blocks{}, load{};
-  std::chrono::nanoseconds wholeCpu{}, blocksCpu{}, loadCpu{};
+  Clock::duration whole{}, load{};
+  std::chrono::nanoseconds wholeCpu{}, loadCpu{};
   long loadFaults = 0;
   for (auto _ : state) {
     const auto c0 = threadCpuTime();
@@ -75,9 +70,6 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(floorWhole(path, content));
     const auto t1 = Clock::now();
     const auto c1 = threadCpuTime();
-    benchmark::DoNotOptimize(floorBlocks(path));
-    const auto t2 = Clock::now();
-    const auto c2 = threadCpuTime();
     orv::TCfgModel model;
     const long f2 = minorFaults();
     benchmark::DoNotOptimize(orv::LoadConfig(path, model));
@@ -85,21 +77,19 @@ void BM_LoadConfigOverFloor(benchmark::State& state) {
     const auto c3 = threadCpuTime();
     loadFaults += minorFaults() - f2;
     whole += t1 - t0;
-    blocks += t2 - t1;
-    load += t3 - t2;
+    load += t3 - t1;
     wholeCpu += c1 - c0;
-    blocksCpu += c2 - c1;
-    loadCpu += c3 - c2;
+    loadCpu += c3 - c1;
     state.PauseTiming();  // the model is the caller's to keep: freeing it is no part of loading
     model = {};
     state.ResumeTiming();
   }
-  const double floor = static_cast<double>(std::min(whole, blocks).count());
+  const double floor = static_cast<double>(whole.count());
   const double iterations = static_cast<double>(state.iterations());
   state.counters["ratio"] = static_cast<double>(load.count()) / floor;
   state.counters["floor_ms"] = floor / 1e6 / iterations;
   state.counters["load_ms"] = static_cast<double>(load.count()) / 1e6 / iterations;
-  const double floorCpu = static_cast<double>(std::min(wholeCpu, blocksCpu).count());
+  const double floorCpu = static_cast<double>(wholeCpu.count());
   state.counters["cpu_ratio"] = static_cast<double>(loadCpu.count()) / floorCpu;
   state.counters["floor_cpu_ms"] = floorCpu / 1e6 / iterations;
   state.counters["load_cpu_ms"] = static_cast<double>(loadCpu.count()) / 1e6 / iterations;
@@ -214,7 +204,6 @@ void BM_Save(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfig)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadConfigOverFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindingsOverLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

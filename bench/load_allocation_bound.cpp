@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "generated_config.h"
 #include "measure.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   const std::string path = orv::bench::writeGeneratedFile(std::strtoul(argv[1], nullptr, 10));
   const int rounds = std::max(1, std::atoi(argv[2]));
   std::string content;
-  orv::readConfigBytes(path, content);  // the floor's buffer, grown before the arena's mark
+  content = orv::readFile(path).Bytes;  // the floor's buffer, grown before the arena's mark
   std::vector<double> floors, loads;
   floors.reserve(static_cast<std::size_t>(rounds));
   loads.reserve(static_cast<std::size_t>(rounds));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "generated_config.h"
 #include "measure.h"

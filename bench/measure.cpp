@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "config/atomic_file.h"
+#include "storage/file_access.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 
@@ -10,7 +10,7 @@ namespace orv::bench {
 
 namespace {
 
-std::size_t nonEmptyLines(LineCursor& lines) {
+std::size_t nonEmptyLines(LineSource lines) {
   std::size_t count = 0;
   while (!lines.atEnd()) count += lines.next().empty() ? 0 : 1;
   return count;
@@ -19,15 +19,8 @@ std::size_t nonEmptyLines(LineCursor& lines) {
 }  // namespace
 
 std::size_t floorWhole(const std::string& path, std::string& content) {
-  readConfigBytes(path, content);
-  LineCursor lines(content, false);
-  return nonEmptyLines(lines);
-}
-
-std::size_t floorBlocks(const std::string& path) {
-  const FileHandle file = openFileForReading(path);
-  LineCursor lines(file.get(), false);
-  return nonEmptyLines(lines);
+  content = readFile(path).Bytes;
+  return nonEmptyLines(LineSource(content));
 }
 
 std::chrono::nanoseconds threadCpuTime() {

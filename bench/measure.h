@@ -6,11 +6,9 @@
 
 namespace orv::bench {
 
-// The floor that loading is measured against: what any reader must do, read the file and split it at CR.
-// Two ways: the whole file read at once into `content`, or a block at a time as the section passes read.
-// Both return the number of lines that are not empty, so that the work cannot be left out.
+// The floor that loading is measured against: what any reader must do, read the file whole into `content`
+// and split it at CR. Returns the number of lines that are not empty, so that the work cannot be left out.
 std::size_t floorWhole(const std::string& path, std::string& content);
-std::size_t floorBlocks(const std::string& path);
 
 // The thread's CPU time (user and system): unlike the wall clock, it does not count the time that other
 // programs on a shared machine take the processor away.

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/main_form.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "generated_config.h"
 

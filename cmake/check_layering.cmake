@@ -1,5 +1,7 @@
 # What may include what in src/ (run as a test: cmake -DSOURCE_DIR=<src> -P check_layering.cmake):
 #   core/    the C++ standard library and the platform's headers only: no Qt, nothing of editor/ or cli/;
+#            inside it, storage/ (the file system) knows nothing of config/ (the file's rules), and of
+#            config/ only the bridge between them (config_file.h, config_file.cpp) uses storage/;
 #   cli/     its own headers and the core's: no Qt, nothing of editor/;
 #   editor/  its own headers, the core's and Qt: nothing of cli/.
 # Every quoted include must name a header of the including library or of one it may use, and no header path
@@ -27,6 +29,13 @@ foreach(library core cli editor)
       endif()
       if(NOT line MATCHES "\"")
         continue()
+      endif()
+      if(library STREQUAL "core")
+        if(source MATCHES "^storage/" AND header MATCHES "^config/")
+          list(APPEND problems "core/${source}: includes \"${header}\": storage/ knows nothing of config/")
+        elseif(source MATCHES "^config/" AND NOT source MATCHES "^config/config_file\\.(h|cpp)$" AND header MATCHES "^storage/")
+          list(APPEND problems "core/${source}: includes \"${header}\": only config/config_file uses storage/")
+        endif()
       endif()
       set(found "")
       if(EXISTS ${source_folder}/${header} AND NOT IS_DIRECTORY ${source_folder}/${header})
@@ -60,4 +69,5 @@ if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "The layering of src/ is broken:\n  ${text}")
 endif()
-message(STATUS "Layering of src/ holds: core/ uses no Qt and nothing above it; cli/ and editor/ use only the core")
+message(STATUS "Layering of src/ holds: core/ uses no Qt and nothing above it, its storage/ nothing of config/ and "
+               "its config/ storage/ only in config_file; cli/ and editor/ use only the core")

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the editor and starts it on a copy of the sample configuration, so that "Použít" never changes
-# the file tracked in the repository.
+# Builds the editor and orvcfg-cli, and nothing else (no test), and starts the editor on a copy of the sample
+# configuration, so that "Použít" never changes the file tracked in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target orvcfg orvcfg-cli
 
 work="${ORVCFG_WORK_DIR:-build/sample}"
 mkdir -p "$work"

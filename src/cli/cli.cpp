@@ -7,7 +7,8 @@
 #include <ostream>
 
 #include "check_report.h"
-#include "config/edit_lock.h"
+#include "config/config_file.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "json_dump.h"
 #include "config/sync_fields.h"
@@ -256,9 +257,9 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
   }
   // The lines no pass used are gone through below, from the bytes, as the output reaches them: kept as
   // findings, a file of many short lines would take many times its size in memory.
-  std::string content;
-  if (!readConfigBytes(path, content)) {
-    err << "orvcfg-cli: " << path << ": cannot be read: " << lastSystemError().Message << '\n';
+  const FileContent content = readFile(path);
+  if (!content.ok()) {
+    err << "orvcfg-cli: " << path << ": cannot be read: " << content.Error.Message << '\n';
     return ExitFileError;
   }
   std::vector<CheckLine> lines;
@@ -274,7 +275,7 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
   // The notes of ignored lines join the others in the order of the lines; on a line that holds others they
   // follow them.
   std::size_t next = 0;
-  forEachIgnoredLine(content, findings, [&](const Finding& ignored) {
+  forEachIgnoredLine(content.Bytes, findings, [&](const Finding& ignored) {
     for (; next < lines.size() && lines[next].Line <= ignored.Line; ++next) say(lines[next]);
     say({ignored.Line, isWarning(ignored.Kind), describeFinding(ignored)});
   });

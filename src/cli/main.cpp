@@ -12,11 +12,11 @@
 
 #include <cstdio>
 
-#include "config/native_path.h"
+#include "storage/native_path.h"
 #endif
 
 #include "cli.h"
-#include "config/file_lock.h"
+#include "storage/file_lock.h"
 
 #ifdef _WIN32
 

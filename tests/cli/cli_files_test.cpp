@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "config/atomic_file.h"
-#include "config/edit_lock.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
 #include "test_support.h"
 
 namespace orv {

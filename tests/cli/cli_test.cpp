@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 #include "text/codepage1250.h"
 
 #ifdef _WIN32

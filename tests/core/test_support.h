@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/atomic_file.h"
+#include "storage/safe_save.h"
 #include "config/findings.h"
 
 namespace orv::test {

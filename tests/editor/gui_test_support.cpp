@@ -9,6 +9,7 @@
 
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
@@ -78,7 +79,7 @@ std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir, cons
 
 bool showAndActivate(TOrvCfgMainForm& form) {
   form.show();
-  if (!QTest::qWaitFor([&] { return form.activated(); }, 5000)) return false;
+  if (!QTest::qWaitFor([&] { return form.activationFinished(); }, 5000)) return false;
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
   form.activateWindow();
   return QTest::qWaitForWindowActive(&form, 5000);

@@ -12,6 +12,8 @@
 namespace orv {
 
 enum class Section { Sync, Import, Timer, Mftp };
+// In the order of a load's passes.
+inline constexpr Section AllSections[] = {Section::Sync, Section::Import, Section::Timer, Section::Mftp};
 
 // What the reader noticed while it read a file, as data: each user of it (orvcfg-cli check, the editor's
 // question before it edits such a file) words it in its own language. Texts are code page 1250 bytes, as

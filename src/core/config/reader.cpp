@@ -1,19 +1,10 @@
 #include "config/reader.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <functional>
-#include <iterator>
-#include <memory>
 #include <optional>
-#include <span>
+#include <utility>
 
-#include "config/atomic_file.h"
-#include "config/file_access.h"
 #include "config/file_format.h"
-#include "config/file_lock.h"
-#include "config/save_backup.h"
 #include "config/value_text.h"
 #include "text/texts.h"
 #include "timer/schedule.h"
@@ -40,19 +31,58 @@ SectionMarkers markersOf(Section section) {
   return {};
 }
 
+bool isStartMarker(std::string_view line) {
+  return line == marker::SyncStart || line == marker::ImportStart || line == marker::TimerStart ||
+         line == marker::MftpStart;
+}
+
 void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
 
-// A new item at the end of one of the model's lists, which the reader fills in place and takes back when
-// it drops the item: the lists are long, and moving an item's texts into place cost as much as checking
-// them. A full list grows to four times its size, not two: it is moved half as often, and the memory it
-// leaves behind as it grows, which is first written to and then given back, is a third of what doubling
-// leaves. The room it has beyond its items is address space that nothing writes to, so the system does not
-// provide it until the editor adds items there.
-template <typename Item>
-Item& appendItem(std::vector<Item>& items) {
-  if (items.size() == items.capacity()) items.reserve(std::max<std::size_t>(16, 4 * items.capacity()));
-  return items.emplace_back();
-}
+// The lines of one section pass, each normalised as it is read, and what the findings say about them.
+class SectionLines {
+public:
+  SectionLines(std::string_view content, ReadFindings* findings) : m_source(content), m_findings(findings) {}
+
+  // Reads the next line; false at the end of the file.
+  bool next() {
+    if (m_source.atEnd()) return false;
+    m_raw = m_source.next();
+    normalizeLine(m_raw, m_line);
+    return true;
+  }
+  // The line read last, normalised; it lasts until the next line is read.
+  const std::string& line() const { return m_line; }
+  std::size_t number() const { return m_source.lineNumber(); }
+
+  bool noting() const { return m_findings != nullptr; }
+  void add(Finding finding) const {
+    if (m_findings) m_findings->add(std::move(finding));
+  }
+  void used() const {
+    if (m_findings) m_findings->markUsed(number());
+  }
+  void usedKey(std::string_view key) const {
+    if (!m_findings) return;
+    m_findings->markUsed(number());
+    m_findings->setKeyLine(key, number());
+  }
+  // A finding about the line read last, which it quotes as it stands in the file.
+  Finding aboutLine(FindingKind kind, std::string_view key, std::string_view value) const {
+    Finding f;
+    f.Kind = kind;
+    f.Line = number();
+    f.Key = key;
+    f.Value = std::string(value);
+    f.LineText = lineAsItStands(m_raw);
+    return f;
+  }
+
+private:
+  LineSource m_source;
+  ReadFindings* m_findings;
+  std::string m_line;
+  std::string_view m_raw;
+};
 
 Finding itemDropped(ItemKind item, std::string_view name, std::size_t line, DropReason reason) {
   Finding f;
@@ -64,361 +94,168 @@ Finding itemDropped(ItemKind item, std::string_view name, std::size_t line, Drop
   return f;
 }
 
-// What the passes of one load have read of the file so far: each section's lines, from its start marker
-// to where its pass stopped, in the order of the file. None of the other lines among them is a start
-// marker (a section that holds one is not kept here), so a later pass looks for its own marker only in the
-// rest of the file and does not read these lines again.
-struct ReadSpan {
-  std::uint64_t Begin = 0;
-  std::uint64_t End = 0;
-  std::size_t Lines = 0;   // counted only when the lines are
-  bool ToFileEnd = false;  // the section had no end marker: it took the rest of the file
-};
-
-// Every line of a section that begins with "[" asks, and most are "[FOLDER] ..." or "[END]": the length
-// tells the markers apart before any byte is compared.
-bool isStartMarker(std::string_view line) {
-  static_assert(marker::SyncStart.size() == 12 && marker::MftpStart.size() == 12 && marker::TimerStart.size() == 13 &&
-                marker::ImportStart.size() == 14);
-  switch (line.size()) {
-    case 12: return line == marker::SyncStart || line == marker::MftpStart;
-    case 13: return line == marker::TimerStart;
-    case 14: return line == marker::ImportStart;
-    default: return false;
-  }
-}
-
-// Adds a finding for every line from the cursor on that no section pass made use of and that is not empty
-// once normalised. The lines that a pass used are not normalised again.
-void forEachIgnoredLine(LineCursor& cursor, const ReadFindings& findings, const std::function<void(Finding)>& note) {
-  std::string line;
-  while (!cursor.atEnd()) {
-    const std::string_view raw = cursor.next();
-    const std::size_t number = cursor.lineNumber();
-    if (findings.used(number)) continue;
-    normalizeLine(raw, line);
-    if (line.empty()) continue;
+// Adds `item` at the end of `items`; an item read without a name gets the automatic name of its position
+// there (1-based).
+template <typename Item>
+void append(std::vector<Item>& items, Item item, ItemKind kind, std::size_t line, const SectionLines& lines) {
+  if (item.Name.empty()) {
+    item.Name = automaticName(items.size() + 1);
     Finding f;
-    f.Kind = isStartMarker(line) ? FindingKind::SecondSection : FindingKind::LineIgnored;
-    f.Line = number;
-    f.Value = line;
-    f.LineText = lineAsItStands(raw);
-    note(std::move(f));
+    f.Kind = FindingKind::AutomaticName;
+    f.Line = line;
+    f.Item = kind;
+    f.Name = item.Name;
+    lines.add(std::move(f));
   }
+  items.push_back(std::move(item));
 }
 
-void noteIgnoredLines(LineCursor& cursor, ReadFindings& findings) {
-  forEachIgnoredLine(cursor, findings, [&](Finding f) { findings.addIgnoredLine(std::move(f)); });
-}
-
-// One pass over the file for one section. The current line is always the last line read, normalised.
-class SectionPass {
-public:
-  SectionPass(LineCursor& cursor, TCfgModel& model, ReadFindings* findings, std::vector<ReadSpan>* spans = nullptr)
-      : m_cursor(cursor), m_model(model), m_findings(findings), m_spans(spans) {}
-
-  bool run(Section section);
-
-private:
-  bool atEnd() { return m_cursor.atEnd(); }
-  void readLine() {
-    const std::string_view raw = m_cursor.next();
-    normalizeLine(raw, m_line);
-    if (m_findings) {  // counted only when someone will be told
-      m_lineNo = m_cursor.lineNumber();
-      m_raw = raw;
-    }
-    // A section that holds a start marker is not passed over by the passes after it: the marker may be theirs.
-    if (m_spans && !m_holdsStartMarker && startsWith(m_line, "[")) m_holdsStartMarker = isStartMarker(m_line);
-  }
-  void used() {
-    if (m_findings) m_findings->markUsed(m_lineNo);
-  }
-  void usedKey(std::string_view key) {
-    if (!m_findings) return;
-    m_findings->markUsed(m_lineNo);
-    m_findings->setKeyLine(key, m_lineNo);
-  }
-  void add(Finding finding) {
-    if (m_findings) m_findings->add(std::move(finding));
-  }
-  // A finding about the current line, which it quotes as it stands in the file.
-  Finding aboutLine(FindingKind kind, std::string_view key, std::string_view value) const {
-    Finding f;
-    f.Kind = kind;
-    f.Line = m_lineNo;
-    f.Key = key;
-    f.Value = std::string(value);
-    f.LineText = lineAsItStands(m_raw);
-    return f;
-  }
-  // Where in the file the line of the section's start marker begins; nullopt when there is none.
-  std::optional<std::uint64_t> openSection(std::string_view startMarker);
-  void keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFileEnd);
-  // The frame of every block: read until "[END]" or the end of the file; `handle` sees each non-empty line.
-  template <typename Handler>
-  void readBlock(Handler&& handle);
-
-  void readMainBlock();
-  void readFolderBlock(std::string_view name, std::size_t headerLine);
-  void readImportBlock(std::string_view name, std::size_t headerLine);
-  void readTimerBlock();
-  void readTimerLine(std::string_view name, std::string_view job);
-  void readMftpBlock(std::string_view name, std::size_t headerLine);
-  void readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback);
-  // An item read without a name gets the automatic name of its position in its list (1-based).
-  void nameIfUnnamed(std::string& name, std::size_t position, ItemKind kind, std::size_t line);
-
-  LineCursor& m_cursor;
-  TCfgModel& m_model;
-  ReadFindings* m_findings;
-  std::vector<ReadSpan>* m_spans;
-  bool m_holdsStartMarker = false;
-  std::string m_line;
-  std::size_t m_lineNo = 0;
-  std::string_view m_raw;  // the current line as read; kept only while findings are made, until the next line
-  TSyncCfgRec m_working;
-  std::vector<TSyncPages> m_pageEntries;
-};
-
-std::optional<std::uint64_t> SectionPass::openSection(std::string_view startMarker) {
-  // The same as reading normalised lines until one equals the marker, without normalising each line, and
-  // passing over the sections that earlier passes read.
-  m_line.clear();
-  std::size_t nextSpan = 0;
-  if (m_spans && !m_spans->empty()) m_cursor.setLimit(m_spans->front().Begin);
-  for (;;) {
-    while (m_cursor.skipToLineStartingWith(startMarker)) {
-      const std::string_view line = m_cursor.next();
-      if (normalizedEquals(line, startMarker)) {
-        const std::uint64_t begin = m_cursor.offsetOf(line);
-        m_cursor.setLimit(LineCursor::NoLimit);
-        if (m_findings) m_lineNo = m_cursor.lineNumber();
-        m_line.assign(startMarker);
-        used();
-        return begin;
-      }
-    }
-    if (!m_spans || nextSpan == m_spans->size() || !m_cursor.atLimit()) return std::nullopt;
-    const ReadSpan& span = (*m_spans)[nextSpan++];
-    m_cursor.passOver(span.End, span.Lines, span.ToFileEnd);
-    if (span.ToFileEnd || m_cursor.readFailed()) return std::nullopt;
-    m_cursor.setLimit(nextSpan < m_spans->size() ? (*m_spans)[nextSpan].Begin : LineCursor::NoLimit);
-  }
-}
-
-void SectionPass::keepSpan(std::uint64_t begin, std::size_t firstLine, bool toFileEnd) {
-  if (!m_spans || m_holdsStartMarker || m_cursor.readFailed()) return;
-  const ReadSpan span{begin, m_cursor.offset(), m_cursor.lineNumber() + 1 - firstLine, toFileEnd};
-  m_spans->insert(std::upper_bound(m_spans->begin(), m_spans->end(), span,
-                                   [](const ReadSpan& a, const ReadSpan& b) { return a.Begin < b.Begin; }),
-                  span);
-}
-
-bool SectionPass::run(Section section) {
-  const SectionMarkers markers = markersOf(section);
-  const std::optional<std::uint64_t> begin = openSection(markers.Start);
-  if (!begin) {
-    if (m_findings) {
-      Finding f;
-      f.Kind = FindingKind::SectionMissing;
-      f.Line = 1;
-      f.In = section;
-      m_findings->add(std::move(f));
-    }
-    return false;
-  }
-  const std::size_t firstLine = m_cursor.lineNumber();
-  m_line.clear();
-  if (section == Section::Sync) m_working = TSyncCfgRec::sectionDefaults();
-  while (!atEnd() && m_line != markers.End) {
-    readLine();
-    if (m_line.empty()) continue;
-    const std::string_view line = m_line;
-    const std::size_t header = m_lineNo;
-    if (line == markers.End) {
-      used();
-    } else if ((section == Section::Sync || section == Section::Import) && startsWith(line, marker::Folder)) {
-      used();
-      if (section == Section::Sync)
-        readFolderBlock(splitItemName(line).Name, header);
-      else
-        readImportBlock(splitItemName(line).Name, header);
-    } else if (section == Section::Sync && startsWith(line, marker::Main)) {
-      used();
-      readMainBlock();
-    } else if (section == Section::Timer && startsWith(line, marker::Timer)) {
-      used();
-      readTimerBlock();
-    } else if (section == Section::Mftp && startsWith(line, marker::Page)) {
-      used();
-      readMftpBlock(splitItemName(line).Name, header);
-    }
-  }
-  if (section == Section::Sync) m_model.Main = m_working;
-  keepSpan(*begin, firstLine, m_line != markers.End);
-  return true;
-}
-
+// The lines of a block after its header, up to its "[END]" or the end of the file: `handle` sees each
+// that is not empty.
 template <typename Handler>
-void SectionPass::readBlock(Handler&& handle) {
-  while (!atEnd() && m_line != marker::End) {
-    readLine();
-    if (m_line.empty()) continue;
-    if (m_line == marker::End) {
-      used();
-      continue;
+void forEachBlockLine(SectionLines& lines, Handler&& handle) {
+  while (lines.next()) {
+    const std::string_view line = lines.line();
+    if (line.empty()) continue;
+    if (line == marker::End) {
+      lines.used();
+      return;
     }
-    handle(std::string_view(m_line));
+    handle(line);
   }
 }
 
-void SectionPass::nameIfUnnamed(std::string& name, std::size_t position, ItemKind kind, std::size_t line) {
-  if (!name.empty()) return;
-  name = automaticName(position);
-  if (!m_findings) return;
-  Finding f;
-  f.Kind = FindingKind::AutomaticName;
-  f.Line = line;
-  f.Item = kind;
-  f.Name = name;
-  m_findings->add(std::move(f));
-}
-
-void SectionPass::readIntegerKey(std::string_view key, std::int32_t& value, std::int32_t fallback) {
-  const std::string_view text = keyValue(m_line, key);
+void readIntegerKey(const SectionLines& lines, std::string_view key, std::int32_t& value, std::int32_t fallback) {
+  const std::string_view text = keyValue(lines.line(), key);
   if (auto number = StrToInt(text)) {
     value = *number;
     return;
   }
   value = fallback;
-  if (!m_findings) return;
-  Finding f = aboutLine(FindingKind::NotAnInteger, key, text);
+  if (!lines.noting()) return;
+  Finding f = lines.aboutLine(FindingKind::NotAnInteger, key, text);
   f.Replacement = fallback;
-  m_findings->add(std::move(f));
+  lines.add(std::move(f));
 }
 
-void SectionPass::readMainBlock() {
-  readBlock([&](std::string_view line) {
+// "KAVREN NET=" and "KAVREN CARD=": the value is taken exactly as it follows "=".
+void readHexKey(const SectionLines& lines, bool net, TSyncCfgRec& main) {
+  const std::string_view key = net ? key::KavrenNet : key::KavrenCard;
+  const std::string_view value = std::string_view(lines.line()).substr(key.size());
+  bool valid;
+  std::size_t extra;
+  if (net) {
+    const auto reading = readHexPairs4(value);
+    main.Net = reading.Bytes;
+    valid = reading.Valid;
+    extra = reading.Extra;
+  } else {
+    const auto reading = readHexPairs6(value);
+    main.Card = reading.Bytes;
+    valid = reading.Valid;
+    extra = reading.Extra;
+  }
+  lines.usedKey(key);
+  if (!valid) {
+    lines.add(lines.aboutLine(FindingKind::BadHexPair, key, value));
+  } else if (extra > 0 && lines.noting()) {
+    Finding f = lines.aboutLine(FindingKind::HexPairsBeyondField, key, value);
+    f.Count = extra;
+    lines.add(std::move(f));
+  }
+}
+
+void readMainBlock(SectionLines& lines, TSyncCfgRec& main) {
+  forEachBlockLine(lines, [&](std::string_view line) {
     if (startsWith(line, key::KavrenNet) || startsWith(line, key::KavrenCard)) {
-      const bool net = startsWith(line, key::KavrenNet);
-      const std::string_view keyText = net ? key::KavrenNet : key::KavrenCard;
-      const std::string_view value = line.substr(keyText.size());  // taken exactly as it follows "="
-      bool valid;
-      std::size_t extra;
-      if (net) {
-        auto reading = readHexPairs4(value);
-        m_working.Net = reading.Bytes;
-        valid = reading.Valid;
-        extra = reading.Extra;
-      } else {
-        auto reading = readHexPairs6(value);
-        m_working.Card = reading.Bytes;
-        valid = reading.Valid;
-        extra = reading.Extra;
-      }
-      usedKey(keyText);
-      if (m_findings && !valid) {
-        m_findings->add(aboutLine(FindingKind::BadHexPair, keyText, value));
-      } else if (m_findings && extra > 0) {
-        Finding f = aboutLine(FindingKind::HexPairsBeyondField, keyText, value);
-        f.Count = extra;
-        m_findings->add(std::move(f));
-      }
+      readHexKey(lines, startsWith(line, key::KavrenNet), main);
     } else if (startsWith(line, key::KavrenSocket)) {
-      usedKey(key::KavrenSocket);
-      m_working.Socket = std::string(keyValue(line, key::KavrenSocket));
+      lines.usedKey(key::KavrenSocket);
+      main.Socket = std::string(keyValue(line, key::KavrenSocket));
     } else if (startsWith(line, key::Timer)) {
-      usedKey(key::Timer);
-      readIntegerKey(key::Timer, m_working.Timer, 30000);
+      lines.usedKey(key::Timer);
+      readIntegerKey(lines, key::Timer, main.Timer, 30000);
     } else if (startsWith(line, key::InitTime)) {
-      usedKey(key::InitTime);
-      m_working.InitTime = std::string(keyValue(line, key::InitTime));
+      lines.usedKey(key::InitTime);
+      main.InitTime = std::string(keyValue(line, key::InitTime));
     } else if (startsWith(line, key::Language)) {
-      usedKey(key::Language);
-      m_working.Language = readLanguageCode(line.substr(key::Language.size()));
+      lines.usedKey(key::Language);
+      main.Language = readLanguageCode(line.substr(key::Language.size()));
     } else if (startsWith(line, key::LoopDelay)) {
-      usedKey(key::LoopDelay);
-      readIntegerKey(key::LoopDelay, m_working.LoopDelay, 150);
+      lines.usedKey(key::LoopDelay);
+      readIntegerKey(lines, key::LoopDelay, main.LoopDelay, 150);
     } else if (startsWith(line, key::ErrorLogLimit)) {
-      usedKey(key::ErrorLogLimit);
-      readIntegerKey(key::ErrorLogLimit, m_working.ErrorLogLimit, 150);
+      lines.usedKey(key::ErrorLogLimit);
+      readIntegerKey(lines, key::ErrorLogLimit, main.ErrorLogLimit, 150);
     }
   });
 }
 
-void SectionPass::readFolderBlock(std::string_view name, std::size_t headerLine) {
-  TSyncCfgItem& item = appendItem(m_model.Folders);
-  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
-  std::vector<TSyncPages>& entries = m_pageEntries;  // reused: the folder gets a copy of just its size
-  entries.clear();
-  readBlock([&](std::string_view line) {
+// A "PAGES=" line of a watched folder: its entry, or nothing when its page text is not accepted.
+std::optional<TSyncPages> readPageEntry(const SectionLines& lines, std::string_view line) {
+  PagesLine pages = parsePagesLine(line);
+  if (!checkPages(pages.PageText)) {
+    lines.add(lines.aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
+    return std::nullopt;
+  }
+  static const std::string rangeLabel = text(RangeLabel) + " ";
+  static const std::string singleLabel = text(SinglePageLabel) + " ";
+  TSyncPages entry;
+  entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
+  entry.Mask = std::move(pages.Mask);
+  lowerInPlace(entry.Mask);
+  return entry;
+}
+
+std::optional<TSyncCfgItem> readFolderBlock(SectionLines& lines, std::string name, std::size_t header) {
+  TSyncCfgItem item;
+  item.Name = std::move(name);
+  forEachBlockLine(lines, [&](std::string_view line) {
     if (startsWith(line, key::WorkingDir)) {
-      used();
+      lines.used();
       item.WorkingDir = std::string(keyValue(line, key::WorkingDir));
     } else if (startsWith(line, key::Pages)) {
-      used();
-      PagesLine pages = parsePagesLine(line);
-      if (!checkPages(pages.PageText)) {
-        if (m_findings) m_findings->add(aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
-        return;
-      }
-      static const std::string rangeLabel = text(RangeLabel) + " ";
-      static const std::string singleLabel = text(SinglePageLabel) + " ";
-      TSyncPages& entry = entries.emplace_back();
-      entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
-      entry.Mask = std::move(pages.Mask);
-      lowerInPlace(entry.Mask);
+      lines.used();
+      if (auto entry = readPageEntry(lines, line)) item.PageEntries.push_back(std::move(*entry));
     }
   });
-  if (item.WorkingDir.empty() || entries.empty()) {
-    add(itemDropped(ItemKind::WatchedFolder, item.Name, headerLine,
-                    item.WorkingDir.empty() ? DropReason::NoWorkingDir : DropReason::NoAcceptedPages));
-    m_model.Folders.pop_back();
-    return;
+  if (item.WorkingDir.empty() || item.PageEntries.empty()) {
+    lines.add(itemDropped(ItemKind::WatchedFolder, item.Name, header,
+                          item.WorkingDir.empty() ? DropReason::NoWorkingDir : DropReason::NoAcceptedPages));
+    return std::nullopt;
   }
-  nameIfUnnamed(item.Name, m_model.Folders.size(), ItemKind::WatchedFolder, headerLine);
   lowerInPlace(item.WorkingDir);
-  item.PageEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  return item;
 }
 
-void SectionPass::readImportBlock(std::string_view name, std::size_t headerLine) {
-  TImpCfgItem& item = appendItem(m_model.ImportJobs);
-  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
-  readBlock([&](std::string_view line) {
+std::optional<TImpCfgItem> readImportBlock(SectionLines& lines, std::string name, std::size_t header) {
+  TImpCfgItem item;
+  item.Name = std::move(name);
+  forEachBlockLine(lines, [&](std::string_view line) {
     if (startsWith(line, key::Source)) {
-      used();
+      lines.used();
       item.Source = std::string(keyValue(line, key::Source));
     } else if (startsWith(line, key::Target)) {
-      used();
+      lines.used();
       item.Target = std::string(keyValue(line, key::Target));
     } else if (startsWith(line, key::Mask)) {
-      used();
+      lines.used();
       item.Mask = std::string(keyValue(line, key::Mask));
     }
   });
   if (item.Source.empty() || item.Target.empty()) {
-    add(itemDropped(ItemKind::ImportJob, item.Name, headerLine,
-                    item.Source.empty() ? DropReason::NoSource : DropReason::NoTarget));
-    m_model.ImportJobs.pop_back();
-    return;
+    lines.add(itemDropped(ItemKind::ImportJob, item.Name, header,
+                          item.Source.empty() ? DropReason::NoSource : DropReason::NoTarget));
+    return std::nullopt;
   }
-  nameIfUnnamed(item.Name, m_model.ImportJobs.size(), ItemKind::ImportJob, headerLine);
   lowerInPlace(item.Source);
   lowerInPlace(item.Target);
   lowerInPlace(item.Mask);
+  return item;
 }
 
-void SectionPass::readTimerBlock() {
-  readBlock([&](std::string_view line) {
-    const ItemNameSplit split = splitItemName(line);
-    if (split.Head.empty()) return;  // nothing but a name: no job
-    used();
-    readTimerLine(split.Name, split.Head);
-  });
-}
-
-void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
+// One job line of the timer block: "<five schedule fields> <action> <source> <target>@<name>".
+std::optional<TTimerCfgItem> readTimerJob(const SectionLines& lines, std::string_view name, std::string_view job) {
   // Tokens are cut at every single blank; two blanks in a row make an empty token.
   auto nextToken = [&job]() {
     const auto blank = job.find(' ');
@@ -426,12 +263,12 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
     job = blank == std::string_view::npos ? std::string_view{} : job.substr(blank + 1);
     return token;
   };
-  auto drop = [&](DropReason why, std::string_view value = {}, int field = 0) {
-    if (!m_findings) return;
-    Finding f = itemDropped(ItemKind::TimerJob, name, m_lineNo, why);
+  auto dropped = [&](DropReason why, std::string_view value = {}, int field = 0) -> std::optional<TTimerCfgItem> {
+    Finding f = itemDropped(ItemKind::TimerJob, name, lines.number(), why);
     f.Value = std::string(value);
     f.Field = field;
-    m_findings->add(std::move(f));
+    lines.add(std::move(f));
+    return std::nullopt;
   };
 
   // The schedule is the job's first five tokens as they stand, with the blanks between them.
@@ -439,367 +276,164 @@ void SectionPass::readTimerLine(std::string_view name, std::string_view job) {
   const char* scheduleEnd = scheduleBegin;
   for (int i = 0; i < ScheduleFieldCount; ++i) {
     const std::string_view field = nextToken();
-    if (!isValidScheduleField(field)) {
-      drop(DropReason::BadScheduleField, field, i);
-      return;
-    }
+    if (!isValidScheduleField(field)) return dropped(DropReason::BadScheduleField, field, i);
     scheduleEnd = field.data() + field.size();
   }
-  const std::string_view schedule(scheduleBegin, static_cast<std::size_t>(scheduleEnd - scheduleBegin));
   const std::string_view actionToken = nextToken();
   const auto action = actionToken.empty() ? std::nullopt : actionFromCode(actionToken.front());
-  if (!action) {
-    drop(DropReason::BadAction, actionToken);
-    return;
-  }
+  if (!action) return dropped(DropReason::BadAction, actionToken);
   const std::string_view source = nextToken();
   const std::string_view target = nextToken();
-  if (source.empty()) {
-    drop(DropReason::NoSource);
-    return;
-  }
-  if (target.empty() && *action != TTimerAction::Delete) {
-    drop(DropReason::NoTarget);
-    return;
-  }
-  TTimerCfgItem& item = appendItem(m_model.TimerJobs);
+  if (source.empty()) return dropped(DropReason::NoSource);
+  if (target.empty() && *action != TTimerAction::Delete) return dropped(DropReason::NoTarget);
+  TTimerCfgItem item;
   item.Name = std::string(name);
-  nameIfUnnamed(item.Name, m_model.TimerJobs.size(), ItemKind::TimerJob, m_lineNo);
-  item.Schedule = std::string(schedule);  // a copy has just its size; assigning reserves more
+  item.Schedule = std::string(scheduleBegin, static_cast<std::size_t>(scheduleEnd - scheduleBegin));
   item.Action = *action;
   item.Source = asciiLower(source);
   item.Target = asciiLower(target);
+  return item;
 }
 
-void SectionPass::readMftpBlock(std::string_view name, std::size_t headerLine) {
-  TMftpCfgItem& item = appendItem(m_model.MftpJobs);
-  item.Name = std::string(name);  // copied before the block's lines replace the line it stands in
+void readTimerBlock(SectionLines& lines, std::vector<TTimerCfgItem>& jobs) {
+  forEachBlockLine(lines, [&](std::string_view line) {
+    const ItemNameSplit split = splitItemName(line);
+    if (split.Head.empty()) return;  // nothing but a name: no job
+    lines.used();
+    if (auto job = readTimerJob(lines, split.Name, split.Head))
+      append(jobs, std::move(*job), ItemKind::TimerJob, lines.number(), lines);
+  });
+}
+
+std::optional<TMftpCfgItem> readMftpBlock(SectionLines& lines, std::string name, std::size_t header) {
+  TMftpCfgItem item;
+  item.Name = std::move(name);
   item.Page = -1;
   item.Interval = -1;
-  bool unreadable = false;
-  std::string_view unreadableKey;
-  std::string unreadableValue;
-  readBlock([&](std::string_view line) {
+  std::optional<Finding> unreadable;  // the first value that is not an integer
+  forEachBlockLine(lines, [&](std::string_view line) {
     const bool isInterval = startsWith(line, key::Interval);
     if (!isInterval && !startsWith(line, key::Page)) return;
-    used();
+    lines.used();
     const std::string_view keyText = isInterval ? key::Interval : key::Page;
     const std::string_view value = keyValue(line, keyText);
     if (auto number = StrToInt(value)) {
       (isInterval ? item.Interval : item.Page) = *number;
     } else if (!unreadable) {
-      unreadable = true;
-      unreadableKey = keyText;
-      if (m_findings) unreadableValue = std::string(value);
+      unreadable = itemDropped(ItemKind::MftpJob, {}, header, DropReason::NotAnInteger);
+      unreadable->Key = keyText;
+      unreadable->Value = std::string(value);
     }
   });
   if (unreadable || item.Page == -1 || item.Interval == -1) {
-    if (m_findings) {
-      Finding f = itemDropped(ItemKind::MftpJob, item.Name, headerLine,
-                              unreadable        ? DropReason::NotAnInteger
-                              : item.Page == -1 ? DropReason::NoPage
-                                                : DropReason::NoInterval);
-      f.Key = unreadableKey;
-      f.Value = std::move(unreadableValue);
-      m_findings->add(std::move(f));
-    }
-    m_model.MftpJobs.pop_back();
-    return;
+    Finding f = unreadable ? std::move(*unreadable)
+                           : itemDropped(ItemKind::MftpJob, {}, header,
+                                         item.Page == -1 ? DropReason::NoPage : DropReason::NoInterval);
+    f.Name = item.Name;
+    lines.add(std::move(f));
+    return std::nullopt;
   }
-  nameIfUnnamed(item.Name, m_model.MftpJobs.size(), ItemKind::MftpJob, headerLine);
+  return item;
+}
+
+// Reads normalised lines up to the one that is `start`, which it marks used; false when there is none.
+bool findStart(SectionLines& lines, std::string_view start) {
+  while (lines.next()) {
+    if (lines.line() != start) continue;
+    lines.used();
+    return true;
+  }
+  return false;
+}
+
+// What a line of a section begins: the section's end, a block of that section, or nothing it reads.
+enum class LineKind { Other, SectionEnd, Main, Folder, Import, Timer, Mftp };
+
+LineKind classify(Section section, std::string_view line, std::string_view end) {
+  if (line == end) return LineKind::SectionEnd;
+  switch (section) {
+    case Section::Sync:
+      if (startsWith(line, marker::Folder)) return LineKind::Folder;
+      if (startsWith(line, marker::Main)) return LineKind::Main;
+      break;
+    case Section::Import:
+      if (startsWith(line, marker::Folder)) return LineKind::Import;
+      break;
+    case Section::Timer:
+      if (startsWith(line, marker::Timer)) return LineKind::Timer;
+      break;
+    case Section::Mftp:
+      if (startsWith(line, marker::Page)) return LineKind::Mftp;
+      break;
+  }
+  return LineKind::Other;
 }
 
 }  // namespace
 
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings) {
-  LineCursor cursor(content, findings != nullptr);
-  return SectionPass(cursor, model, findings).run(section);
-}
-
-namespace {
-
-// What a section pass may change, kept to undo a pass that the file broke off.
-struct PassUndo {
-  explicit PassUndo(const TCfgModel& model, const ReadFindings* findings)
-      : Main(model.Main),
-        Folders(model.Folders.size()),
-        ImportJobs(model.ImportJobs.size()),
-        TimerJobs(model.TimerJobs.size()),
-        MftpJobs(model.MftpJobs.size()) {
-    if (findings) Findings = *findings;
+  const SectionMarkers markers = markersOf(section);
+  SectionLines lines(content, findings);
+  if (!findStart(lines, markers.Start)) {
+    Finding f;
+    f.Kind = FindingKind::SectionMissing;
+    f.Line = 1;
+    f.In = section;
+    lines.add(std::move(f));
+    return false;
   }
-  void restore(TCfgModel& model, ReadFindings* findings) {
-    model.Main = std::move(Main);
-    cut(model.Folders, Folders);
-    cut(model.ImportJobs, ImportJobs);
-    cut(model.TimerJobs, TimerJobs);
-    cut(model.MftpJobs, MftpJobs);
-    if (findings) *findings = std::move(*Findings);
+  TSyncCfgRec main = TSyncCfgRec::sectionDefaults();
+  for (bool ended = false; !ended && lines.next();) {
+    const std::string_view line = lines.line();
+    const std::size_t header = lines.number();
+    const LineKind kind = classify(section, line, markers.End);
+    if (kind != LineKind::Other) lines.used();
+    switch (kind) {
+      case LineKind::Other: break;
+      case LineKind::SectionEnd: ended = true; break;
+      case LineKind::Main: readMainBlock(lines, main); break;
+      case LineKind::Folder:
+        if (auto item = readFolderBlock(lines, std::string(splitItemName(line).Name), header))
+          append(model.Folders, std::move(*item), ItemKind::WatchedFolder, header, lines);
+        break;
+      case LineKind::Import:
+        if (auto item = readImportBlock(lines, std::string(splitItemName(line).Name), header))
+          append(model.ImportJobs, std::move(*item), ItemKind::ImportJob, header, lines);
+        break;
+      case LineKind::Timer: readTimerBlock(lines, model.TimerJobs); break;
+      case LineKind::Mftp:
+        if (auto item = readMftpBlock(lines, std::string(splitItemName(line).Name), header))
+          append(model.MftpJobs, std::move(*item), ItemKind::MftpJob, header, lines);
+        break;
+    }
   }
-  template <typename T>
-  static void cut(std::vector<T>& items, std::size_t size) {
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
-  }
-
-  TSyncCfgRec Main;
-  std::size_t Folders, ImportJobs, TimerJobs, MftpJobs;
-  std::optional<ReadFindings> Findings;
-};
-
-}  // namespace
-
-namespace {
-
-bool readSectionObserved(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings,
-                         std::size_t blockSize, SystemError* readError,
-                         std::function<void(std::string_view)> observer, std::span<char> storage = {},
-                         std::vector<ReadSpan>* spans = nullptr) {
-  PassUndo undo(model, findings);
-  LineCursor cursor(file, findings != nullptr, blockSize, storage);
-  if (observer) cursor.observeBlocks(std::move(observer));
-  const bool found = SectionPass(cursor, model, findings, spans).run(section);
-  if (!cursor.readFailed()) return found;
-  // A file that cannot be read to the section's end is not read at all, as when it cannot be opened.
-  undo.restore(model, findings);
-  if (readError) *readError = errnoError(cursor.readErrorCode() ? cursor.readErrorCode() : EIO);
-  return false;
-}
-
-}  // namespace
-
-bool readSection(Section section, std::FILE* file, TCfgModel& model, ReadFindings* findings, std::size_t blockSize,
-                 SystemError* readError) {
-  return readSectionObserved(section, file, model, findings, blockSize, readError, {});
+  if (section == Section::Sync) model.Main = main;
+  return true;
 }
 
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings) {
-  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp})
-    readSection(section, content, model, findings);
-}
-
-bool readConfigBytes(const std::string& path, std::string& content) { return readFileBytes(path, content); }
-
-namespace {
-
-// What the last pass learns about the whole file, which no section pass reads to its end: its size and
-// hash for the check before a save, and the markers that the reader cannot see. The last section pass
-// hands it the blocks it reads; the rest of the file is read after the pass, so the bytes are read once.
-struct Survey {
-  std::uint64_t Size = 0;
-  std::uint64_t Hash = 0;
-  std::vector<UnseenMarker> Unseen;
-  SystemError Error;  // the file could not be read to its end
-
-  void take(std::string_view bytes) {
-    m_hasher.update(bytes);
-    m_mayHide = m_mayHide || mayHideMarkers(bytes, m_previous);
-    m_previous = bytes.back();
-    Size += bytes.size();
-  }
-  // Reads what the section pass left of the file, from where it stopped, in blocks the size of `storage`.
-  void finish(std::FILE* file, std::span<char> storage);
-
-private:
-  ContentHasher m_hasher;
-  bool m_mayHide = false;
-  char m_previous = '\0';
-};
-
-bool readRest(std::FILE* file, const std::function<void(std::string_view)>& take, SystemError& error,
-              std::span<char> block) {
-  const BlockRead read = readBlocks(file, block, LineCursor::NoLimit, take);
-  if (read.Failed) error = errnoError(read.Error ? read.Error : EIO);
-  return !read.Failed;
-}
-
-void Survey::finish(std::FILE* file, std::span<char> storage) {
-  // The section pass may have read to the end already; asking once more would only hear it again.
-  if (!std::feof(file) && !readRest(
-          file, [this](std::string_view bytes) { take(bytes); }, Error, storage))
-    return;
-  Hash = m_hasher.value();
-  if (!m_mayHide) return;
-  // Only a file with a lone LF or a 0x1A gets here: it is looked at whole, its lines taken both ways.
-  if (std::fseek(file, 0, SEEK_SET) != 0) {
-    Error = lastSystemError();
-    return;
-  }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(Size));
-  if (!readRest(
-          file, [&](std::string_view bytes) { content += bytes; }, Error, storage))
-    return;
-  Unseen = findUnseenMarkers(content);
-}
-
-// What the last pass adds to the findings once every byte has been read: the markers the reader cannot
-// see, and every line that no pass made use of. The lines are read once more from the open file, under the
-// same lock, so that they are the bytes the passes and the fingerprint read.
-void noteUnseenAndIgnored(std::FILE* file, std::span<char> storage, const std::vector<UnseenMarker>& unseen,
-                          ReadFindings& findings, SystemError& error) {
-  for (const UnseenMarker& marker : unseen) {
-    Finding f;
-    f.Kind = FindingKind::UnseenMarker;
-    f.Line = marker.Line;
-    f.Value = marker.Marker;
-    f.Cause = marker.Cause;
-    findings.add(std::move(f));
-  }
-  if (std::fseek(file, 0, SEEK_SET) != 0) {
-    error = lastSystemError();
-    return;
-  }
-  LineCursor cursor(file, true, LineCursor::DefaultBlockSize, storage);
-  noteIgnoredLines(cursor, findings);
-  if (cursor.readFailed()) error = errnoError(cursor.readErrorCode() ? cursor.readErrorCode() : EIO);
-}
-
-enum class Pass { Done, FileChanged };
-
-constexpr std::uint32_t OwnerWriteBit = 0200;
-
-// One load from the path. FileChanged: another program replaced or rewrote the file between two passes,
-// so what was read mixes two versions of it and the load must start again.
-Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings, LoadResult& result) {
-  const PathInfo info = inspectPath(path);
-  if (!info.RefusedLink.empty()) {
-    result.Status = LoadStatus::LinkNotFollowed;
-    result.Link = info.RefusedLink;
-    return Pass::Done;
-  }
-  if (info.Error.Code != 0) {
-    result.Status = LoadStatus::ReadError;
-    result.Error = info.Error;
-    return Pass::Done;
-  }
-  result.Kind = info.Stat.Kind;
-  result.Fingerprint.File = info.File;
-  if (info.Stat.Kind == FileKind::Missing) {
-    result.Status = LoadStatus::NoFile;
-    return Pass::Done;
-  }
-  // Refused before the lock is touched or the file opened: a FIFO would block the open, a device would be
-  // read without end.
-  if (info.Stat.Kind != FileKind::Regular) {
-    result.Status = LoadStatus::NotRegularFile;
-    return Pass::Done;
-  }
-
-  const std::string& file = info.File;
-  std::optional<FileStat> first;
-  Survey survey;
-  // One buffer for every pass, with room for two blocks: allocated anew for each pass, it made the heap
-  // gather up its small free pieces each time.
-  std::array<char, 2 * LineCursor::DefaultBlockSize> storage;
-  std::vector<ReadSpan> spans;
-  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
-    // Another process holds the lock while it reads one section, for milliseconds, or a save of this
-    // program puts its file in place: wait for it. A lock that outlasts the wait makes the load view-only,
-    // whatever was read before it. Each pass opens the file anew under the locks and reads it only as far
-    // as its section goes.
-    ReadHold hold;
-    FileStat stat;
-    SystemError error;
-    const ReadHold::Outcome held = hold.take(file, stat, error);
-    if (held == ReadHold::Outcome::Locked) {
-      result.Status = LoadStatus::Locked;
-      return Pass::Done;
-    }
-    if (held == ReadHold::Outcome::Failed) {
-      if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
-      if (stat.Kind != FileKind::Regular && stat.Kind != FileKind::Missing) {
-        result.Status = LoadStatus::NotRegularFile;
-        result.Kind = stat.Kind;
-      } else {
-        result.Status = LoadStatus::ReadError;
-        result.Error = error;
-      }
-      return Pass::Done;
-    }
-    std::FILE* const handle = hold.file();
-    if (first && !sameVersion(*first, stat)) return Pass::FileChanged;
-    if (!first) first = stat;
-    // The cursor reads in blocks of its own: a stream buffer would only copy them once more (and look at
-    // the file to size itself).
-    std::setvbuf(handle, nullptr, _IONBF, 0);
-    SystemError readError;
-    const bool last = section == Section::Mftp;
-    std::function<void(std::string_view)> observer;
-    if (last) observer = [&survey](std::string_view bytes) { survey.take(bytes); };
-    readSectionObserved(section, handle, model, findings, LineCursor::DefaultBlockSize, &readError, std::move(observer),
-                        storage, &spans);
-    if (readError.Code == 0 && last) {
-      survey.finish(handle, storage);
-      if (findings && survey.Error.Code == 0)
-        noteUnseenAndIgnored(handle, storage, survey.Unseen, *findings, survey.Error);
-    }
-    // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
-    // that broke off (or failed to put the old content back).
-    if (last) result.Backup = unfinishedSaveBackup(file, stat);
-    hold.release();
-    if (readError.Code != 0 || survey.Error.Code != 0) {
-      result.Status = LoadStatus::ReadError;
-      result.Error = readError.Code != 0 ? readError : survey.Error;
-      return Pass::Done;
-    }
-  }
-
-  FileFingerprint& f = result.Fingerprint;
-  f.Exists = true;
-  f.Size = survey.Size;
-  f.Hash = survey.Hash;
-  f.ModifiedNs = first->ModifiedNs;
-  f.Device = first->Device;
-  f.Inode = first->Inode;
-  f.Owner = first->Owner;
-  f.Group = first->Group;
-  // Read while this load held the lock; the file was free before it.
-  f.Mode = first->Mode | OwnerWriteBit;
-  if (!result.Backup.empty()) {
-    result.Status = LoadStatus::UnfinishedSave;
-    result.Unseen = std::move(survey.Unseen);
-  } else if (!survey.Unseen.empty()) {
-    result.Status = LoadStatus::UnseenData;
-    result.Unseen = std::move(survey.Unseen);
-  } else {
-    result.Status = LoadStatus::Loaded;
-  }
-  return Pass::Done;
-}
-
-constexpr int LoadAttempts = 3;
-
-}  // namespace
-
-LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
-  if (path.empty()) return {};
-  // A load that has to start again starts from what the caller gave.
-  const TCfgModel start = model;
-  const std::optional<ReadFindings> startFindings = findings ? std::optional<ReadFindings>(*findings) : std::nullopt;
-  for (int attempt = 1;; ++attempt) {
-    LoadResult result;
-    if (loadOnce(path, model, findings, result) == Pass::Done) return result;
-    model = start;
-    if (findings) *findings = *startFindings;
-    if (attempt == LoadAttempts) {
-      result = LoadResult{};
-      result.Status = LoadStatus::ReadError;
-      result.Kind = FileKind::Regular;
-      result.Error.Message = "the file kept changing while it was being read";
-      return result;
-    }
-  }
+  for (Section section : AllSections) readSection(section, content, model, findings);
 }
 
 void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
                         const std::function<void(Finding)>& note) {
-  LineCursor cursor(content);
-  forEachIgnoredLine(cursor, findings, note);
+  std::string line;
+  for (LineSource lines(content); !lines.atEnd();) {
+    const std::string_view raw = lines.next();
+    if (findings.used(lines.lineNumber())) continue;
+    normalizeLine(raw, line);
+    if (line.empty()) continue;
+    Finding f;
+    f.Kind = isStartMarker(line) ? FindingKind::SecondSection : FindingKind::LineIgnored;
+    f.Line = lines.lineNumber();
+    f.Value = line;
+    f.LineText = lineAsItStands(raw);
+    note(std::move(f));
+  }
 }
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
-  LineCursor cursor(content);
-  noteIgnoredLines(cursor, findings);
+  forEachIgnoredLine(content, findings, [&](Finding f) { findings.addIgnoredLine(std::move(f)); });
 }
 
 std::string lineAsItStands(std::string_view raw) {

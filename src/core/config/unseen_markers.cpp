@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "config/file_format.h"
@@ -23,29 +21,32 @@ constexpr std::array<std::string_view, 8> SectionMarkers = {
 }  // namespace
 
 bool mayHideMarkers(std::string_view block, char previous) {
-  if (block.empty()) return false;
-  // Every byte of every file passes here: one branch-free pass that the compiler turns into vector code.
-  // What is found is kept in a byte, so the vector code compares sixteen bytes a step without widening
-  // them to wider lanes first (that halves the instructions).
-  const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-  std::uint8_t found = (p[0] == '\n') & (static_cast<unsigned char>(previous) != '\r');
-  found |= p[0] == EndOfFileByte;
-  for (std::size_t i = 1; i < block.size(); ++i)
-    found |= static_cast<std::uint8_t>(((p[i] == '\n') & (p[i - 1] != '\r')) | (p[i] == EndOfFileByte));
-  return found != 0;
+  for (const char c : block) {
+    if (c == EndOfFileByte || (c == '\n' && previous != '\r')) return true;
+    previous = c;
+  }
+  return false;
 }
 
+namespace {
+
+// The index in SectionMarkers of the marker that `line` is once normalised; nullopt when it is none.
+std::optional<std::size_t> sectionMarkerOf(std::string_view line) {
+  if (trimLeftBlanks(line).substr(0, 1) != "[") return std::nullopt;
+  const std::string normalised = normalizeLine(line);
+  const auto it = std::find(SectionMarkers.begin(), SectionMarkers.end(), normalised);
+  if (it == SectionMarkers.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - SectionMarkers.begin());
+}
+
+}  // namespace
+
 std::vector<UnseenMarker> findUnseenMarkers(std::string_view content) {
+  if (!mayHideMarkers(content, '\0')) return {};
   std::array<bool, SectionMarkers.size()> seen{};
-  {
-    // The lines exactly as the reader sees them (cut at the first 0x1A).
-    LineCursor cursor(content, false);
-    while (cursor.skipToLineStartingWith("[")) {
-      const std::string_view line = cursor.next();
-      for (std::size_t i = 0; i < SectionMarkers.size(); ++i)
-        seen[i] = seen[i] || normalizedEquals(line, SectionMarkers[i]);
-    }
-  }
+  // The lines exactly as the reader sees them (cut at the first 0x1A).
+  for (LineSource lines(content); !lines.atEnd();)
+    if (const auto i = sectionMarkerOf(lines.next())) seen[*i] = true;
   if (std::all_of(seen.begin(), seen.end(), [](bool s) { return s; })) return {};
 
   const std::size_t endOfFile = std::min(content.find(EndOfFileByte), content.size());
@@ -55,19 +56,15 @@ std::vector<UnseenMarker> findUnseenMarkers(std::string_view content) {
     std::size_t end = content.find_first_of("\r\n\x1A", begin);
     if (end == std::string_view::npos) end = content.size();
     const std::string_view line = content.substr(begin, end - begin);
-    std::size_t first = 0;
-    while (first < line.size() && isBlankByte(line[first])) ++first;
-    if (first < line.size() && line[first] == '[') {
-      for (std::size_t i = 0; i < SectionMarkers.size(); ++i) {
-        if (seen[i] || found[i] || !normalizedEquals(line, SectionMarkers[i])) continue;
-        UnseenMarker unseen;
-        unseen.Marker = std::string(SectionMarkers[i]);
-        unseen.Offset = begin + first;
-        unseen.Cause = unseen.Offset >= endOfFile ? UnseenCause::AfterEndOfFile : UnseenCause::LfLineEnd;
-        const auto upTo = content.begin() + static_cast<std::ptrdiff_t>(std::min(unseen.Offset, endOfFile));
-        unseen.Line = 1 + static_cast<std::size_t>(std::count(content.begin(), upTo, '\r'));
-        found[i] = std::move(unseen);
-      }
+    const auto i = sectionMarkerOf(line);
+    if (i && !seen[*i] && !found[*i]) {
+      UnseenMarker unseen;
+      unseen.Marker = std::string(SectionMarkers[*i]);
+      unseen.Offset = begin + (line.size() - trimLeftBlanks(line).size());
+      unseen.Cause = unseen.Offset >= endOfFile ? UnseenCause::AfterEndOfFile : UnseenCause::LfLineEnd;
+      const auto upTo = content.begin() + static_cast<std::ptrdiff_t>(std::min(unseen.Offset, endOfFile));
+      unseen.Line = 1 + static_cast<std::size_t>(std::count(content.begin(), upTo, '\r'));
+      found[*i] = std::move(unseen);
     }
     begin = end + 1;
   }

@@ -87,48 +87,13 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
 
 std::optional<std::int32_t> WholeNumber(std::string_view text) { return decimalNumber(text, numberStart(text)); }
 
-namespace {
-
-constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
-
-// Flips the case bit (0x20) of every byte of `word` that lies in first..last, which are both below 0x80.
-// Each byte's high bit is dropped before the two additions, so no addition carries into the next byte; a
-// byte of 0x80 or more (a letter with a diacritic in code page 1250) is left alone.
-template <char First, char Last>
-std::uint64_t flipCaseInRange(std::uint64_t word) {
-  const std::uint64_t low = word & (0x7F * EveryByte);
-  const std::uint64_t atLeastFirst = low + (0x80 - First) * EveryByte;
-  const std::uint64_t aboveLast = low + (0x80 - Last - 1) * EveryByte;
-  const std::uint64_t inRange = atLeastFirst & ~aboveLast & ~word & (0x80 * EveryByte);
-  return word ^ (inRange >> 2);
+void copyAsciiUpper(const char* from, std::size_t size, char* to) {
+  for (std::size_t i = 0; i < size; ++i) to[i] = asciiUpper(from[i]);
 }
 
-template <char First, char Last>
-void copyFlippingCase(const char* from, std::size_t size, char* to) {
-  constexpr std::size_t Word = sizeof(std::uint64_t);
-  if (size < Word) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = from[i];
-      to[i] = c >= First && c <= Last ? static_cast<char>(c ^ 0x20) : c;
-    }
-    return;
-  }
-  const auto map = [](const char* in, char* out) {
-    std::uint64_t word;
-    std::memcpy(&word, in, Word);
-    word = flipCaseInRange<First, Last>(word);
-    std::memcpy(out, &word, Word);
-  };
-  // The last word overlaps the one before it rather than leaving a tail: mapping the source again gives
-  // the same bytes, and mapping a byte already mapped in place leaves it as it is.
-  for (std::size_t i = 0; i + Word < size; i += Word) map(from + i, to + i);
-  map(from + size - Word, to + size - Word);
+void copyAsciiLower(const char* from, std::size_t size, char* to) {
+  for (std::size_t i = 0; i < size; ++i) to[i] = asciiLower(from[i]);
 }
-
-}  // namespace
-
-void copyAsciiUpper(const char* from, std::size_t size, char* to) { copyFlippingCase<'a', 'z'>(from, size, to); }
-void copyAsciiLower(const char* from, std::size_t size, char* to) { copyFlippingCase<'A', 'Z'>(from, size, to); }
 
 std::string asciiUpper(std::string_view s) {
   std::string out(s);

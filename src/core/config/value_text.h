@@ -37,7 +37,6 @@ inline bool IsWholeNumber(std::string_view text) { return WholeNumber(text).has_
 
 // Codes 0 to 32 count as blanks everywhere in the file.
 inline bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
-// Inline: the reader trims several parts of every line.
 inline std::string_view trimLeftBlanks(std::string_view s) {
   std::size_t b = 0;
   while (b < s.size() && isBlankByte(s[b])) ++b;
@@ -57,13 +56,10 @@ inline char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Copies `size` bytes from `from` to `to` (the two may be the same) mapped as asciiUpper / asciiLower map
-// each byte. Eight bytes at a time: every line of the file passes through here.
+// each byte.
 void copyAsciiUpper(const char* from, std::size_t size, char* to);
 void copyAsciiLower(const char* from, std::size_t size, char* to);
 
-// Written out so that the compiler compares a prefix of known length inline, with no library call.
-inline bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::char_traits<char>::compare(s.data(), prefix.data(), prefix.size()) == 0;
-}
+inline bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace orv

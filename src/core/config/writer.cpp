@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "config/atomic_file.h"
 #include "config/value_text.h"
 
 namespace orv {
@@ -156,17 +155,6 @@ std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, cons
   writeImportSection(out, model);
   writeMftpSection(out, model);
   return content;
-}
-
-SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
-                      const std::tm& localTime, const SaveOptions& options) {
-  if (path.empty()) return writeFileSafely(path, {}, options);
-  return writeFileSafely(path, formatConfig(model, fields, localTime), options);
-}
-
-SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
-                      const SaveOptions& options) {
-  return SaveConfig(path, model, fields, currentLocalTime(), options);
 }
 
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <string>
 
-#include "config/atomic_file.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
 
@@ -16,13 +15,5 @@ std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, cons
 // "dd.mm.yyyy hh:mm:ss"
 std::string headerTimestamp(const std::tm& localTime);
 std::tm currentLocalTime();
-
-// Replaces the file at `path` with formatConfig(...) through writeFileSafely: the file holds its old or
-// its whole new content at every moment, and a failure says why (SaveResult). With `options.Loaded`, a
-// file that another program changed since it was loaded is not overwritten unless `options.Overwrite`.
-SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
-                      const SaveOptions& options = {});
-SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
-                      const std::tm& localTime, const SaveOptions& options = {});
 
 }  // namespace orv

@@ -1,3 +1,4 @@
+#include "config/config_file.h"
 #include "app/file_notices.h"
 
 #include <QStringList>

@@ -3,7 +3,8 @@
 #include <QString>
 #include <string>
 
-#include "config/atomic_file.h"
+#include "config/config_file.h"
+#include "storage/safe_save.h"
 #include "config/reader.h"
 
 namespace orv {

@@ -14,7 +14,7 @@
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
 #include "app/ui_prompts.h"
-#include "config/file_lock.h"
+#include "storage/file_lock.h"
 
 namespace {
 

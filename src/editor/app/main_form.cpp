@@ -23,10 +23,11 @@
 #include "app/unread_notice.h"
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
-#include "config/config_path.h"
-#include "config/edit_lock.h"
+#include "config/config_file.h"
+#include "storage/config_path.h"
+#include "storage/edit_lock.h"
 #include "config/reader.h"
-#include "config/status_files.h"
+#include "storage/status_files.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "jobs/import_page.h"
@@ -161,20 +162,18 @@ void TOrvCfgMainForm::fitHiddenLists() {
 
 void TOrvCfgMainForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
 void TOrvCfgMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Some platforms (the offscreen one among them) never activate a window; the steps still run once.
-  QTimer::singleShot(0, this, [this] {
-    if (!m_activated) FormActivate();
-  });
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TOrvCfgMainForm::FormActivate() {
-  if (m_activated) return;
-  m_activated = true;
+  if (m_activation != Activation::NotYet) return;
+  m_activation = Activation::ControlsFilled;
   const TSyncFields fields = LoadSyncControls(m_model.Main);
   SyncPage->LoadSyncControls(fields);
   ErrorLogPage->ErrorLogLimitSpin->setValue(QString::fromStdString(fields.ErrorLogLimitSpin).toInt());
@@ -192,12 +191,12 @@ void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   // An activation that came before the first paint is finished after it; queued, so that the painted
   // window goes to the screen first.
-  if (!std::exchange(m_painted, true) && m_activated && !m_activationDone)
+  if (!std::exchange(m_painted, true) && m_activation == Activation::ControlsFilled)
     QMetaObject::invokeMethod(this, [this] { finishActivation(); }, Qt::QueuedConnection);
 }
 
 void TOrvCfgMainForm::finishActivation() {
-  if (m_activationDone) return;
+  if (m_activation == Activation::Finished) return;
   // The notice comes over the painted window, from the event loop, as a posted message would; the status
   // views let the event loop run before each file, so it is answered before they are read.
   if (!m_editable)
@@ -206,7 +205,7 @@ void TOrvCfgMainForm::finishActivation() {
     QMetaObject::invokeMethod(this, [this] { askToEditUnreadData(); }, Qt::QueuedConnection);
   fitHiddenLists();
   loadStatusViews();
-  m_activationDone = true;
+  m_activation = Activation::Finished;
 }
 
 void TOrvCfgMainForm::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ui_prompts.h"
-#include "config/file_state.h"
+#include "storage/fingerprint.h"
 #include "config/model.h"
 #include "jobs/list_models.h"
 
@@ -39,8 +39,9 @@ public:
   const std::string& configPath() const { return m_configPath; }
   bool editable() const { return m_editable; }
   const TCfgModel& model() const { return m_model; }
-  // The activation step has run to its end, the status views read (after the window's first paint).
-  bool activated() const { return m_activationDone; }
+  // The activation has run to its end: the controls filled, then, after the window's first paint, the
+  // status views read.
+  bool activationFinished() const { return m_activation == Activation::Finished; }
 
   void FormActivate();
   bool FormCloseQuery();
@@ -93,12 +94,13 @@ private:
   // What the load found at the path (and, after a save that the window survives, what the save left), so
   // that "Použít" notices a file that another program changed meanwhile.
   FileFingerprint m_loaded;
-  bool m_activated = false;
-  // The window's first paint, and the end of the activation, which waits for it: the status views and the
-  // column widths of the pages not shown at first.
-  bool m_painted = false;
-  bool m_activationDone = false;
-  bool m_hiddenListsFitted = false;
+  // How far the activation has come: the controls filled from the model (at the window's first activation,
+  // or its first show where a platform never activates it), then what waits for the first paint: the
+  // status views and the column widths of the pages not shown at first.
+  enum class Activation { NotYet, ControlsFilled, Finished };
+  Activation m_activation = Activation::NotYet;
+  bool m_painted = false;            // the window has been painted once
+  bool m_hiddenListsFitted = false;  // also when a page was shown before the activation finished
   CloseIntent m_closeIntent = CloseIntent::None;
   FolderListModel* m_folders = nullptr;
   TimerListModel* m_timerJobs = nullptr;

@@ -9,7 +9,8 @@
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
-#include "config/status_files.h"
+#include "storage/file_access.h"
+#include "storage/status_files.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
 #include "config/sync_fields.h"
@@ -24,7 +25,12 @@ constexpr int WriteFailed = 45;
 
 // A status file that cannot be read (missing, locked, a folder in its place) leaves the view as it was,
 // without a message.
-bool readFile(const QString& path, std::string& bytes) { return readWholeFile(fileSystemPath(path), bytes); }
+bool readFile(const QString& path, std::string& bytes) {
+  FileContent content = orv::readFile(fileSystemPath(path));
+  if (!content.ok()) return false;
+  bytes = std::move(content.Bytes);
+  return true;
+}
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 #include "app/qt_text.h"
 #include "app/save_refusal.h"
 #include "app/widget_parts.h"
-#include "config/file_queries.h"
+#include "storage/file_queries.h"
 #include "jobs/choosers.h"
 
 namespace orv {

@@ -16,27 +16,11 @@ namespace {
 
 using test::cp;
 
-// Block sizes that put block ends everywhere: inside lines, between CR and LF, right after a CR.
-constexpr std::size_t SmallBlocks[] = {1, 2, 3, 5, 64};
-
-std::vector<std::string> linesFrom(LineCursor& cursor) {
-  std::vector<std::string> lines;
-  while (!cursor.atEnd()) {
-    lines.emplace_back(cursor.next());
-    EXPECT_EQ(cursor.lineNumber(), lines.size()) << "line numbers count every line end";
-  }
-  EXPECT_FALSE(cursor.readFailed());
-  return lines;
-}
-
-// The lines of the bytes held in memory; read from a file in blocks of any size, they must be the same.
 std::vector<std::string> linesOf(std::string_view content) {
-  LineCursor inMemory(content);
-  const std::vector<std::string> lines = linesFrom(inMemory);
-  for (std::size_t block : SmallBlocks) {
-    const FileHandle file = test::bytesAsFile(content);
-    LineCursor fromFile(file.get(), true, block);
-    EXPECT_EQ(linesFrom(fromFile), lines) << "blocks of " << block << ": " << testing::PrintToString(content);
+  std::vector<std::string> lines;
+  for (LineSource source(content); !source.atEnd();) {
+    lines.emplace_back(source.next());
+    EXPECT_EQ(source.lineNumber(), lines.size()) << "line numbers count every line end";
   }
   return lines;
 }
@@ -44,7 +28,7 @@ std::vector<std::string> linesOf(std::string_view content) {
 // ---------------------------------------------------------------------------------------------------------
 // Line ends
 
-TEST(LineCursor, LinesEndAtCrAndAnLfRightAfterItBelongsToTheLineEnd) {
+TEST(LineSource, LinesEndAtCrAndAnLfRightAfterItBelongsToTheLineEnd) {
   struct Case {
     std::string_view Content;
     std::vector<std::string> Lines;
@@ -69,7 +53,7 @@ TEST(LineCursor, LinesEndAtCrAndAnLfRightAfterItBelongsToTheLineEnd) {
   for (const auto& c : cases) EXPECT_EQ(linesOf(c.Content), c.Lines) << testing::PrintToString(c.Content);
 }
 
-TEST(LineCursor, ByteOneAEndsTheFile) {
+TEST(LineSource, ByteOneAEndsTheFile) {
   struct Case {
     std::string_view Content;
     std::vector<std::string> Lines;
@@ -90,112 +74,39 @@ TEST(LineCursor, ByteOneAEndsTheFile) {
   for (const auto& c : cases) EXPECT_EQ(linesOf(c.Content), c.Lines) << testing::PrintToString(c.Content);
 }
 
-TEST(LineCursor, LongLinesStayWhole) {
+TEST(LineSource, LongLinesStayWhole) {
   const std::string longLine(100000, 'x');
   EXPECT_EQ(linesOf(longLine + "\r\nb"), (std::vector<std::string>{longLine, "b"}));
-  // Longer than a whole block of the section passes, with the CR LF just beyond it.
-  const std::string blockLine(LineCursor::DefaultBlockSize * 3 - 1, 'y');
+  const std::string blockLine(3 * 32 * 1024 - 1, 'y');
   EXPECT_EQ(linesOf("a\r" + blockLine + "\r\n\r\n"), (std::vector<std::string>{"a", blockLine, ""}));
 }
 
-struct Skip {
-  std::size_t Line = 0;  // 0: no such line
-  std::string Text;      // the line next() gives after the skip
-};
-
-Skip skipIn(LineCursor& cursor, std::string_view start) {
-  if (!cursor.skipToLineStartingWith(start)) {
-    EXPECT_TRUE(cursor.atEnd()) << "a skip that finds nothing ends at the end";
-    return {};
-  }
-  Skip found;
-  found.Text = std::string(cursor.next());
-  found.Line = cursor.lineNumber();
-  return found;
-}
-
-TEST(LineCursor, SkipFindsTheNextLineThatStartsSoInAnyCase) {
-  struct Case {
-    std::string_view Content;
-    std::string_view Start;
-    std::size_t Line;  // 0: none
-    std::string_view Text;
-  };
-  const Case cases[] = {
-      {"[SYNC_START]\r\n", "[SYNC_START]", 1, "[SYNC_START]"},
-      {"a\r\nb\r\n  \t[sync_START] ; c\r\n", "[SYNC_START]", 3, "  \t[sync_START] ; c"},
-      {"x [SYNC_START]\r\n[SYNC_START]\r\n", "[SYNC_START]", 2, "[SYNC_START]"},  // not first on its line
-      {"[SYNC\r\n_START]\r\n", "[SYNC_START]", 0, ""},                          // cut by a line end
-      {"[SYNC_STAR\r\n", "[SYNC_START]", 0, ""},
-      {"[END]\r\n[FOLDER]\r\n[SYNC_START]ED\r\n", "[SYNC_START]", 3, "[SYNC_START]ED"},  // only the start counts
-      {"a\nb [x\n[SYNC_START]\r\n", "[SYNC_START]", 0, ""},  // an LF ends no line
-      {"\n \n[SYNC_START]\r\n", "[SYNC_START]", 1, "\n \n[SYNC_START]"},  // but counts as a blank
-      {"a\r\n\n[SYNC_START]\r\n", "[SYNC_START]", 2, "\n[SYNC_START]"},  // an LF after CR LF is a blank
-      {"a\r\r\n[SYNC_START]", "[SYNC_START]", 3, "[SYNC_START]"},
-      {"a\r\n\x1A[SYNC_START]\r\n", "[SYNC_START]", 0, ""},  // after the end of the file
-      {"", "[SYNC_START]", 0, ""},
-      {"[[[[SYNC_START]\r\n[[SYNC_START]\r\n", "[SYNC_START]", 0, ""},
-  };
-  for (const auto& c : cases) {
-    const std::string context = testing::PrintToString(c.Content);
-    LineCursor inMemory(c.Content);
-    const Skip found = skipIn(inMemory, c.Start);
-    EXPECT_EQ(found.Line, c.Line) << context;
-    EXPECT_EQ(found.Text, c.Text) << context;
-    for (std::size_t block : SmallBlocks) {
-      const FileHandle file = test::bytesAsFile(c.Content);
-      LineCursor fromFile(file.get(), true, block);
-      const Skip fromBlocks = skipIn(fromFile, c.Start);
-      EXPECT_EQ(fromBlocks.Line, c.Line) << context << " in blocks of " << block;
-      EXPECT_EQ(fromBlocks.Text, c.Text) << context << " in blocks of " << block;
-    }
-  }
-}
-
-TEST(LineCursor, SkipsAndLinesInTurnKeepTheLineNumbers) {
+TEST(LineSource, LineNumbersStayRightOverMixedLineEnds) {
   std::string content;
   for (int i = 1; i <= 200; ++i)
     content += (i % 14 == 0 ? "[Mark] " : i % 7 == 0 ? "  [mark] " : "line [x] ") + std::to_string(i) + (i % 3 == 0 ? "\r" : "\r\n");
-  for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{17}}) {
-    const FileHandle file = test::bytesAsFile(content);
-    LineCursor cursor = block == 0 ? LineCursor(content) : LineCursor(file.get(), true, block);
-    std::size_t marks = 0;
-    while (cursor.skipToLineStartingWith("[MARK]")) {
-      const std::string line(cursor.next());
-      ++marks;
-      EXPECT_EQ(line, (marks % 2 == 0 ? "[Mark] " : "  [mark] ") + std::to_string(7 * marks)) << "blocks of " << block;
-      EXPECT_EQ(cursor.lineNumber(), 7 * marks);
-      if (!cursor.atEnd()) {  // a line read in between
-        EXPECT_EQ(std::string(cursor.next()), "line [x] " + std::to_string(7 * marks + 1));
-        EXPECT_EQ(cursor.lineNumber(), 7 * marks + 1);
-      }
-    }
-    EXPECT_EQ(marks, 28u) << "blocks of " << block;
+  std::size_t marks = 0;
+  for (LineSource lines(content); !lines.atEnd();) {
+    const std::string line(lines.next());
+    if (normalizeLine(line).substr(0, 6) != "[MARK]") continue;
+    ++marks;
+    EXPECT_EQ(line, (marks % 2 == 0 ? "[Mark] " : "  [mark] ") + std::to_string(7 * marks));
+    EXPECT_EQ(lines.lineNumber(), 7 * marks);
   }
+  EXPECT_EQ(marks, 28u);
 }
 
-TEST(LineCursor, SkipRightAfterALineThatUsedUpTheBlock) {
-  // The line read last ends exactly where the bytes at hand end; the line after it is the one sought.
-  for (std::string_view content : {"x\r\n[MARK]\r\n", "x\r[MARK]", "xy\r\n\r\n [mark]"}) {
-    for (std::size_t block = 1; block <= 8; ++block) {
-      const FileHandle file = test::bytesAsFile(content);
-      LineCursor cursor(file.get(), true, block);
-      cursor.next();
-      ASSERT_TRUE(cursor.skipToLineStartingWith("[MARK]")) << testing::PrintToString(content) << " in blocks of " << block;
-      EXPECT_EQ(asciiUpper(trimBlanks(cursor.next())), "[MARK]");
-    }
-  }
-}
-
-TEST(LineCursor, FileThatCannotBeReadStopsTheCursorAndSaysSo) {
-  // A stream open only for writing fails every read.
-  const test::TempDir dir;
-  const FileHandle file(std::fopen(dir.file("out").c_str(), "wb"));
-  ASSERT_TRUE(file);
-  LineCursor cursor(file.get(), true);
-  EXPECT_TRUE(cursor.atEnd());
-  EXPECT_TRUE(cursor.readFailed());
-  EXPECT_FALSE(cursor.skipToLineStartingWith("["));
+TEST(LineSource, LineRightAfterALineEndIsWhole) {
+  struct Case {
+    std::string_view Content;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"x\r\n[MARK]\r\n", {"x", "[MARK]"}},
+      {"x\r[MARK]", {"x", "[MARK]"}},
+      {"xy\r\n\r\n [mark]", {"xy", "", " [mark]"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesOf(c.Content), c.Lines) << testing::PrintToString(c.Content);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,23 +209,6 @@ TEST(NormalizeLine, PartFromTheAtIsLimitedTo1000Characters) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Item names
-
-TEST(NormalizedEquals, SameAnswerAsComparingTheNormalisedLine) {
-  // The start-marker search compares raw lines without normalising them; it must agree with the
-  // normalised comparison on every kind of line.
-  const std::string_view lines[] = {
-      "[SYNC_START]", "[sync_start]", "  [Sync_Start]  ", "\t\x01[SYNC_START]\x1F", "[SYNC_START];",
-      "[SYNC_START] ; comment", "[sync_start] ; a@b", "[SYNC_START] ; a@b", "[SYNC_START]@x", "[SYNC_START] @",
-      "[SYNC_START]x", "[SYNC_START] x", "x[SYNC_START]", "[SYNC_STAR", "[SYNC_STAR]", "[SYNC START]", "",
-      "   ", ";[SYNC_START]", "[SYNC_START]\n", "[SYNC_START];;", "@[SYNC_START]", "[SYNC_START]\xA0",
-      "[šync_start]", "[MFTP_START]", "[sync_startt]"};
-  for (std::string_view marker : {marker::SyncStart, marker::MftpStart, marker::End})
-    for (std::string_view raw : lines) {
-      const std::string bytes = cp(raw);
-      EXPECT_EQ(normalizedEquals(bytes, marker), normalizeLine(bytes) == marker)
-          << testing::PrintToString(bytes) << " against " << marker;
-    }
-}
 
 TEST(SplitItemName, NameAfterTheFirstAtWithoutLeadingBlanks) {
   struct Case {

@@ -1,3 +1,5 @@
+#include "config/config_file.h"
+#include "config/file_format.h"
 #include "config/reader.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "storage/file_access.h"
 #include "config/findings.h"
 #include "config/model.h"
 #include "config/value_text.h"
@@ -148,18 +152,12 @@ struct Loaded {
 
 std::string showFindings(const ReadFindings& findings);
 
-// The four section passes over the bytes in memory (blockSize 0) or read from a file in blocks.
-Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_t blockSize) {
+// The four section passes over the bytes in memory.
+Loaded readInPasses(const std::string& bytes, const TCfgModel& start) {
   Loaded r;
   r.Model = start;
-  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp}) {
-    if (blockSize == 0) {
-      readSection(section, bytes, r.Model, &r.Findings);
-    } else {
-      const FileHandle file = test::bytesAsFile(bytes);
-      readSection(section, file.get(), r.Model, &r.Findings, blockSize);
-    }
-  }
+  for (Section section : {Section::Sync, Section::Import, Section::Timer, Section::Mftp})
+    readSection(section, bytes, r.Model, &r.Findings);
   // What a load adds when sections hide where the reader cannot see them.
   for (const UnseenMarker& unseen : findUnseenMarkers(bytes)) r.Findings.add(test::unseenFinding(unseen));
   noteIgnoredLines(bytes, r.Findings);
@@ -168,8 +166,7 @@ Loaded readInPasses(const std::string& bytes, const TCfgModel& start, std::size_
 }
 
 // Writes the bytes to orv.cfg in a folder of its own and loads it as the editor does at start. Every
-// test that loads this way also checks that the bytes read the same from memory and in blocks of a few
-// bytes, whose ends fall anywhere in the lines.
+// test that loads this way also checks that the bytes read the same from memory.
 Loaded load(const std::string& bytes, TCfgModel start = {}) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
@@ -179,11 +176,9 @@ Loaded load(const std::string& bytes, TCfgModel start = {}) {
   // The load adds the lines that no pass used itself.
   r.Editable = LoadConfig(path, r.Model, &r.Findings).editable();
   r.Findings.sortByLine();
-  for (std::size_t blockSize : {0, 1, 3, 7}) {
-    const Loaded other = readInPasses(bytes, start, blockSize);
-    EXPECT_TRUE(other.Model == r.Model) << "blocks of " << blockSize << ":\n" << show(other.Model) << "\nloaded:\n" << show(r.Model);
-    EXPECT_EQ(showFindings(other.Findings), showFindings(r.Findings)) << "blocks of " << blockSize;
-  }
+  const Loaded other = readInPasses(bytes, start);
+  EXPECT_TRUE(other.Model == r.Model) << "from memory:\n" << show(other.Model) << "\nloaded:\n" << show(r.Model);
+  EXPECT_EQ(showFindings(other.Findings), showFindings(r.Findings));
   return r;
 }
 
@@ -786,6 +781,54 @@ TEST(ReaderSections, ReadSectionTellsWhetherTheStartMarkerWasFound) {
   EXPECT_EQ(model.TimerJobs.size(), 1u);
 }
 
+TEST(ReaderSections, StartIsTheFirstLineThatIsItsMarkerOnceNormalised) {
+  struct Case {
+    std::string_view Content;
+    std::size_t Line;  // 0: none
+  };
+  const Case cases[] = {
+      {"[SYNC_START]\r\n", 1},
+      {"a\r\nb\r\n  \t[sync_START] ; c\r\n", 3},
+      {"x [SYNC_START]\r\n[SYNC_START]\r\n", 2},  // not first on its line
+      {"[SYNC\r\n_START]\r\n", 0},              // cut by a line end
+      {"[SYNC_STAR\r\n", 0},
+      {"[END]\r\n[FOLDER]\r\n[SYNC_START]ED\r\n", 0},
+      {"a\nb [x\n[SYNC_START]\r\n", 0},  // an LF ends no line
+      {"\n \n[SYNC_START]\r\n", 1},      // but counts as a blank
+      {"a\r\n\n[SYNC_START]\r\n", 2},   // an LF after CR LF is a blank
+      {"a\r\r\n[SYNC_START]", 3},
+      {"a\r\n\x1A[SYNC_START]\r\n", 0},  // after the end of the file
+      {"", 0},
+      {"[[[[SYNC_START]\r\n[[SYNC_START]\r\n", 0},
+      {"[sync_start] ; a@b\r\n[SYNC_START]\r\n", 2},  // an "@" in the comment keeps the case
+  };
+  for (const auto& c : cases) {
+    TCfgModel model;
+    ReadFindings findings;
+    EXPECT_EQ(readSection(Section::Sync, c.Content, model, &findings), c.Line != 0) << testing::PrintToString(c.Content);
+    if (c.Line != 0) {
+      EXPECT_TRUE(findings.used(c.Line)) << testing::PrintToString(c.Content);
+    }
+  }
+}
+
+TEST(ReaderSections, StartMarkerIsComparedAsTheNormalisedLine) {
+  const std::string_view lines[] = {
+      "[SYNC_START]", "[sync_start]", "  [Sync_Start]  ", "\t\x01[SYNC_START]\x1F", "[SYNC_START];",
+      "[SYNC_START] ; comment", "[sync_start] ; a@b", "[SYNC_START] ; a@b", "[SYNC_START]@x", "[SYNC_START] @",
+      "[SYNC_START]x", "[SYNC_START] x", "x[SYNC_START]", "[SYNC_STAR", "[SYNC_STAR]", "[SYNC START]", "",
+      "   ", ";[SYNC_START]", "[SYNC_START]\n", "[SYNC_START];;", "@[SYNC_START]", "[SYNC_START]\xA0",
+      "[šync_start]", "[MFTP_START]", "[sync_startt]"};
+  for (const auto& [section, marker] :
+       {std::pair{Section::Sync, marker::SyncStart}, std::pair{Section::Mftp, marker::MftpStart}})
+    for (std::string_view raw : lines) {
+      const std::string bytes = cp(raw);
+      TCfgModel model;
+      EXPECT_EQ(readSection(section, bytes + "\r\n", model), normalizeLine(bytes) == marker)
+          << testing::PrintToString(bytes) << " against " << marker;
+    }
+}
+
 #ifdef __GLIBC__
 // A file that gives the first `Limit` bytes and then fails, as a disk that breaks part of the way.
 struct BreakingSource {
@@ -798,6 +841,7 @@ FileHandle breakingFile(BreakingSource& source) {
   cookie_io_functions_t io{};
   io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
     auto& s = *static_cast<BreakingSource*>(cookie);
+    if (s.Pos >= s.Bytes.size()) return 0;
     if (s.Pos >= s.Limit) {
       errno = EIO;
       return -1;
@@ -810,34 +854,29 @@ FileHandle breakingFile(BreakingSource& source) {
   return FileHandle(fopencookie(&source, "r", io));
 }
 
-TEST(ReaderSections, FileThatBreaksOffInASectionIsNotReadAtAll) {
+TEST(ReaderSections, FileThatBreaksOffIsNotReadAtAll) {
   const std::string bytes = cfg({"[SYNC_START]", "[MAIN]", "TIMER=5", "[END]", "[FOLDER]@a", "WORKING DIR=c:\\a",
                                  "PAGES=100", "[END]", "[FOLDER]@b", "WORKING DIR=c:\\b", "PAGES=x", "[END]",
                                  "[SYNC_END]"});
-  TCfgModel start;
-  start.Folders = {folder("kept", "c:\\k", {entry("Stránka: 1", "")})};
-  ReadFindings before;
-  Finding earlier;
-  earlier.Line = 1;
-  earlier.Value = "noticed before";
-  before.add(earlier);
-  const std::size_t breakAt = bytes.find("[FOLDER]@b");  // after the first folder, before the warning
-  for (std::size_t block : {1, 64, 32 * 1024}) {
+  // A pass reads the whole file before it reads its section: a read that breaks off gives no bytes to read.
+  for (std::size_t breakAt : {std::size_t{0}, bytes.find("[FOLDER]@b"), bytes.size() - 1}) {
     BreakingSource source{bytes, breakAt};
-    TCfgModel model = start;
-    ReadFindings findings = before;
     const FileHandle file = breakingFile(source);
     ASSERT_TRUE(file);
-    EXPECT_FALSE(readSection(Section::Sync, file.get(), model, &findings, block)) << block;
-    EXPECT_TRUE(model == start) << "blocks of " << block << ": " << show(model);
-    EXPECT_EQ(showFindings(findings), showFindings(before)) << block;
+    const FileContent content = readToEnd(file.get());
+    EXPECT_FALSE(content.ok()) << breakAt;
+    EXPECT_EQ(content.Error.Code, EIO) << breakAt;
   }
   // The same bytes that do not break off: the pass adds both its folders' worth and a warning.
-  BreakingSource whole{bytes, bytes.size() + 1};
-  TCfgModel model = start;
-  ReadFindings findings = before;
+  BreakingSource whole{bytes, bytes.size()};
   const FileHandle file = breakingFile(whole);
-  EXPECT_TRUE(readSection(Section::Sync, file.get(), model, &findings));
+  const FileContent content = readToEnd(file.get());
+  ASSERT_TRUE(content.ok()) << content.Error.Message;
+  EXPECT_EQ(content.Bytes, bytes);
+  TCfgModel model;
+  model.Folders = {folder("kept", "c:\\k", {entry("Stránka: 1", "")})};
+  ReadFindings findings;
+  EXPECT_TRUE(readSection(Section::Sync, content.Bytes, model, &findings));
   EXPECT_EQ(model.Main.Timer, 5);
   EXPECT_EQ(model.Folders.size(), 2u) << show(model);
   EXPECT_EQ(warningLines(findings).size(), 2u) << showFindings(findings);  // bad page entry, dropped folder

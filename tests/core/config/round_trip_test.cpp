@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_file.h"
 #include "config/model.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"

@@ -1,3 +1,4 @@
+#include "config/config_file.h"
 #include "config/writer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "config/edit_lock.h"
+#include "storage/edit_lock.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
 #include "test_support.h"

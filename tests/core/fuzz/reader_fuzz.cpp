@@ -1,10 +1,8 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// the bytes read the same from memory and from a file in blocks of 1 to 16 bytes (larger ones for inputs
-// beyond 4 KiB), and that a save is a
-// fixed point: formatting what was read, reading that back and formatting again gives the
-// same bytes, and the model read back from the first output equals the model read from the second. The
-// search for section markers the reader cannot see finds them only where a lone LF or a 0x1A is, and never
-// in what the editor writes.
+// the bytes read the same from memory and as a file through LoadConfig, and that a save is a fixed point:
+// formatting what was read, reading that back and formatting again gives the same bytes, and the model read
+// back from the first output equals the model read from the second. The search for section markers the
+// reader cannot see finds them only where a lone LF or a 0x1A is, and never in what the editor writes.
 // Known exceptions, where the first save changes what the next read sees and the second save is the fixed
 // point: an empty hour or minute is saved as "0" (the check before saving puts one "0" in front of a
 // short field), which the next save writes as "00"; a timer path that ends in a control character and
@@ -12,18 +10,23 @@
 // lower-case letters that a line whose only "@" is in its comment kept in a value the reader does not
 // lower-case (a page text, a schedule expression, the language code) are upper-cased by the next read,
 // as on every line without "@".
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "config/atomic_file.h"
+#include "config/config_file.h"
 #include "config/reader.h"
-#include "config/unseen_markers.h"
 #include "config/sync_fields.h"
+#include "config/unseen_markers.h"
 #include "config/writer.h"
+#include "storage/fingerprint.h"
 
 namespace {
 
@@ -36,16 +39,62 @@ std::string save(const orv::TCfgModel& model, bool& valid) {
   return orv::formatConfig(model, fields, fixed);
 }
 
-bool sameFindings(const orv::ReadFindings& a, const orv::ReadFindings& b) { return a.all() == b.all(); }
+// The input as orv.cfg in a folder of this process's own.
+const std::string& inputFile() {
+  static const std::string path = [] {
+    char folder[] = "/tmp/orv-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    static std::string made = folder;
+    std::atexit([] {
+      std::remove((made + "/orv.cfg").c_str());
+      ::rmdir(made.c_str());
+    });
+    return made + "/orv.cfg";
+  }();
+  return path;
+}
 
-// The four section passes reading the bytes as a file, each from its start, in small blocks.
-void readInBlocks(const std::uint8_t* data, std::size_t size, std::size_t block, orv::TCfgModel& model,
-                  orv::ReadFindings& findings) {
-  for (orv::Section section : {orv::Section::Sync, orv::Section::Import, orv::Section::Timer, orv::Section::Mftp}) {
-    const orv::FileHandle file(fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
-    if (!file) std::abort();
-    orv::readSection(section, file.get(), model, &findings, block);
+void writeInput(std::string_view input) {
+  std::FILE* file = std::fopen(inputFile().c_str(), "wb");
+  if (!file || std::fwrite(input.data(), 1, input.size(), file) != input.size() || std::fclose(file) != 0)
+    std::abort();
+}
+
+// What a load reads from the file as orv.cfg is what the passes read from the bytes in memory, with what the
+// load adds once every pass has run (the unseen markers, then the lines no pass used).
+void compareLoadWithMemory(std::string_view input) {
+  writeInput(input);
+  orv::TCfgModel loaded, fromMemory;
+  orv::ReadFindings loadedFindings, memoryFindings;
+  const orv::LoadResult result = orv::LoadConfig(inputFile(), loaded, &loadedFindings);
+  if (result.Status != orv::LoadStatus::Loaded && result.Status != orv::LoadStatus::UnseenData) std::abort();
+  if (!result.Fingerprint.Exists || result.Fingerprint.Size != input.size() ||
+      result.Fingerprint.Hash != orv::contentHash(input))
+    std::abort();
+  orv::readConfigContent(input, fromMemory, &memoryFindings);
+  const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
+  if (result.Unseen != unseen) std::abort();
+  for (const auto& marker : unseen) {
+    orv::Finding f;
+    f.Kind = orv::FindingKind::UnseenMarker;
+    f.Line = marker.Line;
+    f.Value = marker.Marker;
+    f.Cause = marker.Cause;
+    memoryFindings.add(std::move(f));
   }
+  orv::noteIgnoredLines(input, memoryFindings);
+  if (!(loaded == fromMemory) || loadedFindings.all() != memoryFindings.all()) std::abort();
+  // The ignored lines gone through one by one are the ones a load keeps.
+  std::vector<orv::Finding> ignored;
+  orv::ReadFindings passes;
+  orv::TCfgModel model;
+  orv::readConfigContent(input, model, &passes);
+  orv::forEachIgnoredLine(input, passes, [&](orv::Finding f) { ignored.push_back(std::move(f)); });
+  orv::ReadFindings kept = passes;
+  orv::noteIgnoredLines(input, kept);
+  if (!std::equal(ignored.begin(), ignored.end(), kept.all().begin() + static_cast<std::ptrdiff_t>(passes.all().size()),
+                  kept.all().end()))
+    std::abort();
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -77,14 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::readConfigContent(input, first, &findings);
   orv::noteIgnoredLines(input, findings);
 
-  if (size > 0) {  // fmemopen wants at least one byte
-    orv::TCfgModel blocks;
-    orv::ReadFindings blockFindings;
-    // Blocks of 1 to 16 bytes; a long input in proportionally larger ones, so that a run stays short.
-    readInBlocks(data, size, (1 + data[size - 1] % 16) * (1 + size / 4096), blocks, blockFindings);
-    orv::noteIgnoredLines(input, blockFindings);
-    if (!(blocks == first) || !sameFindings(blockFindings, findings)) std::abort();
-  }
+  compareLoadWithMemory(input);
 
   // Only a lone LF or a 0x1A can hide a section marker from the reader.
   const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);

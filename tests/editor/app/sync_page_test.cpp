@@ -348,13 +348,13 @@ void SyncPageTest::noMoveOnBeforeActivation() {
   Workspace ws;
   auto form = makeForm(ws.executableDir());
   form->show();
-  if (form->activated()) QSKIP("this platform activates the window while showing it");
+  if (form->activationFinished()) QSKIP("this platform activates the window while showing it");
   auto* pc3 = child<QLineEdit>(*form, "Pc3");
   QVERIFY(pc3->isEnabled());
   typeInto(pc3, QStringLiteral("12"));
   QCOMPARE(pc3->text(), QStringLiteral("12"));
   QCOMPARE(form->focusWidget(), pc3);
-  QTRY_VERIFY(form->activated());
+  QTRY_VERIFY(form->activationFinished());
 }
 
 void SyncPageTest::noMoveOnForEditorText() {

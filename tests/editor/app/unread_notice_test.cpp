@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 #include "test_support.h"

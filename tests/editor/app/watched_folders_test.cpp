@@ -16,6 +16,7 @@
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "app/sync_page.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

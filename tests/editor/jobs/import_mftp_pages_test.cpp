@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"

@@ -18,6 +18,7 @@
 #include "app/main_form.h"
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
+#include "config/config_file.h"
 #include "config/reader.h"
 #include "gui_test_support.h"
 #include "jobs/list_models.h"

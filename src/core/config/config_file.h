@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "config/findings.h"
+#include "config/model.h"
+#include "config/sync_fields.h"
+#include "config/unseen_markers.h"
+#include "storage/file_access.h"
+#include "storage/fingerprint.h"
+#include "storage/safe_save.h"
+#include "storage/system_error.h"
+
+namespace orv {
+
+// The bridge between the file's rules and the file system: orv.cfg loaded from its path into the model,
+// and the model saved to its path.
+
+// How a load ended. Only Loaded and NoFile let the editor save; every other outcome is view-only, because
+// a save would write a model that misses something the file holds.
+enum class LoadStatus {
+  Loaded,           // every section the file holds was read
+  NoFile,           // nothing at the path (or the path is empty): nothing read, and a save creates the file
+  Locked,           // the file stayed read-only (the edit lock) through the wait; what was read before stays
+  ReadError,        // the file could not be opened, broke off with a read error, or kept changing meanwhile
+  UnseenData,       // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
+  NotRegularFile,   // a folder, FIFO, device or socket: refused before it was locked or opened
+  LinkNotFollowed,  // a symbolic link of another user (see inspectPath): refused before it was locked or opened
+  UnfinishedSave,   // read whole, but a save in place that broke off left its backup (Backup): the file may be
+                    // half written, and the backup holds what it held before
+};
+
+struct LoadResult {
+  LoadStatus Status = LoadStatus::NoFile;
+  FileKind Kind = FileKind::Missing;  // what stood at the path (NotRegularFile: which kind)
+  SystemError Error;                  // ReadError: the system's cause (Code 0: the file kept changing)
+  std::string Link;                   // LinkNotFollowed: the link
+  std::vector<UnseenMarker> Unseen;   // UnseenData: each marker not seen, and why
+  std::string Backup;                 // UnfinishedSave: the backup that the save left
+  // What was loaded, for the check before a save (SaveOptions::Loaded). Exists is false for NoFile.
+  FileFingerprint Fingerprint;
+
+  bool editable() const { return Status == LoadStatus::Loaded || Status == LoadStatus::NoFile; }
+};
+
+// Reads orv.cfg at `path` into `model`, one pass per section (synchronizer, import, timer, MFTP), each
+// under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the file read whole and its section
+// read from those bytes, and the lock released. A file that changed between two passes is read again from
+// the start. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
+// noticed, including every unseen marker and, when every pass ran, every line that no pass made use of.
+LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
+
+// Replaces the file at `path` with formatConfig(...) through saveSafely: the file holds its old or
+// its whole new content at every moment, and a failure says why (SaveResult). With `options.Loaded`, a
+// file that another program changed since it was loaded is not overwritten unless `options.Overwrite`.
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const SaveOptions& options = {});
+SaveResult SaveConfig(const std::string& path, const TCfgModel& model, const TSyncFields& fields,
+                      const std::tm& localTime, const SaveOptions& options = {});
+
+}  // namespace orv

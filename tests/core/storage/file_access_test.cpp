@@ -1,0 +1,40 @@
+#include "storage/file_access.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace orv {
+namespace {
+
+TEST(ReadToEnd, ReadsFromWhereTheFileStandsToItsEnd) {
+  const test::TempDir dir;
+  const std::string path = dir.file("bytes");
+  std::string bytes;
+  for (int i = 0; i < 50000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  bytes += std::string(3, '\0') + "\x1A after";
+  test::writeBytes(path, bytes);
+  const FileHandle file(std::fopen(path.c_str(), "rb"));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(std::fseek(file.get(), 5, SEEK_SET), 0);
+  const FileContent content = readToEnd(file.get());
+  EXPECT_TRUE(content.ok()) << content.Error.Message;
+  EXPECT_EQ(content.Bytes, bytes.substr(5));
+}
+
+TEST(ReadToEnd, FileThatCannotBeReadSaysSo) {
+  // A stream open only for writing fails every read.
+  const test::TempDir dir;
+  const FileHandle file(std::fopen(dir.file("out").c_str(), "wb"));
+  ASSERT_TRUE(file);
+  const FileContent content = readToEnd(file.get());
+  EXPECT_FALSE(content.ok());
+  EXPECT_NE(content.Error.Message, "");
+  EXPECT_EQ(content.Bytes, "");
+}
+
+}  // namespace
+}  // namespace orv

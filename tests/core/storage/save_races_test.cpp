@@ -1,0 +1,812 @@
+// A save against what other processes do to orv.cfg at the same moment, and what a save that broke off leaves
+// for the next one: another program that changes or replaces the file right before the replacement, two saves
+// in place at once, a load during a save, a reader's lock that comes and goes, a crash in the middle of a
+// rewrite in place, a backup name that someone else holds, and the permissions, flags and names that a new
+// file must keep. The other process is a forked one that stops at a named step of the save (the fault seam)
+// until the test lets it go on, or a step's action that does what another program would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/config_file.h"
+#include "storage/safe_save.h"
+#include "storage/edit_lock.h"
+#include "storage/file_lock.h"
+#include "config/reader.h"
+#include "storage/save_backup.h"
+#include "test_support.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::TempDir;
+
+constexpr uid_t OtherUser = 1234;
+constexpr gid_t OtherGroup = 5678;
+constexpr uid_t Stranger = 4321;
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+std::string octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+const char* failureName(SaveFailure failure) {
+  switch (failure) {
+    case SaveFailure::None:
+      return "None";
+    case SaveFailure::NoPath:
+      return "NoPath";
+    case SaveFailure::ReadOnlyFile:
+      return "ReadOnlyFile";
+    case SaveFailure::FolderNotWritable:
+      return "FolderNotWritable";
+    case SaveFailure::DiskFull:
+      return "DiskFull";
+    case SaveFailure::ReadOnlyFileSystem:
+      return "ReadOnlyFileSystem";
+    case SaveFailure::NotRegularFile:
+      return "NotRegularFile";
+    case SaveFailure::ChangedSinceLoading:
+      return "ChangedSinceLoading";
+    case SaveFailure::LinkNotFollowed:
+      return "LinkNotFollowed";
+    case SaveFailure::NotTheLoadedFile:
+      return "NotTheLoadedFile";
+    case SaveFailure::BackupInTheWay:
+      return "BackupInTheWay";
+    case SaveFailure::Other:
+      return "Other";
+  }
+  return "?";
+}
+std::string failureOf(const SaveResult& result) { return failureName(result.Failure); }
+
+// A configuration whose sections the reader finds, `jobs` MFTP jobs long (their pages from `firstPage`), so
+// that a test can tell a whole file from a mixed or cut one by loading it.
+std::string config(int loopDelay, int jobs = 3, int firstPage = 100) {
+  std::string bytes = test::crlf(
+      {"[SYNC_START]", "[MAIN]", "LOOP DELAY=" + std::to_string(loopDelay), "[END]", "[SYNC_END]", "[MFTP_START]"});
+  for (int i = 0; i < jobs; ++i)
+    bytes += "[PAGE]    @Job " + std::to_string(i) + "\r\nPAGE=" + std::to_string(firstPage + i % 500) +
+             "\r\nINTERVAL=60\r\n[END]\r\n";
+  return bytes + "[MFTP_END]\r\n";
+}
+// Several write chunks long.
+std::string bigConfig(int loopDelay) { return config(loopDelay, 8000); }
+
+FileFingerprint load(const std::string& path, LoadResult* whole = nullptr) {
+  TCfgModel model;
+  const LoadResult result = LoadConfig(path, model);
+  if (whole) *whole = result;
+  return result.Fingerprint;
+}
+
+SaveOptions after(const FileFingerprint& loaded, bool overwrite = false) {
+  SaveOptions options;
+  options.Loaded = loaded;
+  options.Overwrite = overwrite;
+  return options;
+}
+
+int stressRounds() {
+  const char* rounds = std::getenv("ORVCFG_STRESS_ROUNDS");
+  return rounds && *rounds ? std::atoi(rounds) : 0;
+}
+
+// A second name: a save goes in place to keep it.
+void addHardLink(const TempDir& dir, const std::string& path) { fs::create_hard_link(path, dir.file("link.cfg")); }
+
+// What another program does at a step of the save: `Action` on the `OnCall`-th time the step is reached.
+struct AtStep {
+  SaveStep Step;
+  std::function<void()> Action;
+  int OnCall = 1;
+  int Calls = 0;
+  static bool inject(SaveStep step, void* context) {
+    auto* at = static_cast<AtStep*>(context);
+    if (step == at->Step && ++at->Calls == at->OnCall) at->Action();
+    return false;
+  }
+};
+
+class SaveRaces : public ::testing::Test {
+protected:
+  void TearDown() override { setSaveFaultInjector(nullptr, nullptr); }
+  // Runs the save with `at` acting at its step.
+  SaveResult saveWith(AtStep& at, const std::string& path, std::string_view content, const SaveOptions& options) {
+    setSaveFaultInjector(&AtStep::inject, &at);
+    SaveResult result = saveSafely(path, content, options);
+    setSaveFaultInjector(nullptr, nullptr);
+    return result;
+  }
+};
+
+class SaveRacesAsRoot : public SaveRaces {
+protected:
+  void SetUp() override {
+    if (const std::string why = test::whyNoOtherUsers(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+// Another program's save in the way sed -i makes it: a new file beside, renamed over the path.
+void replaceByRename(const TempDir& dir, const std::string& path, std::string_view bytes) {
+  const std::string beside = dir.file("sedAbCdE");
+  test::writeBytes(beside, bytes);
+  ASSERT_EQ(::rename(beside.c_str(), path.c_str()), 0);
+}
+
+// A forked process that runs a save and stops at a step until the test lets it go on.
+class PausedSave {
+public:
+  PausedSave(const std::string& path, std::string content, SaveOptions options, SaveStep step, int onCall = 1) {
+    if (::pipe(m_reached) != 0 || ::pipe(m_goOn) != 0 || ::pipe(m_result) != 0) throw std::runtime_error("pipe");
+    std::fflush(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(m_reached[0]);
+      ::close(m_goOn[1]);
+      ::close(m_result[0]);
+      struct Pause {
+        SaveStep Step;
+        int OnCall;
+        int Calls;
+        int Reached;
+        int GoOn;
+        static bool inject(SaveStep step, void* context) {
+          auto* pause = static_cast<Pause*>(context);
+          if (step != pause->Step || ++pause->Calls != pause->OnCall) return false;
+          char c = 'r';
+          (void)!::write(pause->Reached, &c, 1);
+          (void)!::read(pause->GoOn, &c, 1);
+          return false;
+        }
+      } pause{step, onCall, 0, m_reached[1], m_goOn[0]};
+      setSaveFaultInjector(&Pause::inject, &pause);
+      const SaveResult result = saveSafely(path, content, options);
+      const char code = static_cast<char>(result.Failure);
+      (void)!::write(m_result[1], &code, 1);
+      ::_exit(0);
+    }
+    ::close(m_reached[1]);
+    ::close(m_goOn[0]);
+    ::close(m_result[1]);
+  }
+  ~PausedSave() {
+    goOn();
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    ::close(m_reached[0]);
+    ::close(m_result[0]);
+  }
+  // Waits until the save stands at its step; false when it ended without reaching it.
+  bool reached() {
+    char c = 0;
+    return ::read(m_reached[0], &c, 1) == 1;
+  }
+  void goOn() {
+    if (m_goOn[1] < 0) return;
+    ::close(m_goOn[1]);
+    m_goOn[1] = -1;
+  }
+  // How the save ended.
+  SaveFailure result() {
+    goOn();
+    char code = -1;
+    if (::read(m_result[0], &code, 1) != 1) code = -1;
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return code < 0 ? SaveFailure::Other : static_cast<SaveFailure>(code);
+  }
+
+private:
+  pid_t m_pid = -1;
+  int m_reached[2] = {-1, -1};
+  int m_goOn[2] = {-1, -1};
+  int m_result[2] = {-1, -1};
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Another program changes the file while a save is under way
+
+// The comparison with what was loaded is made after the new content is written and flushed, under the
+// save's lock: a change made while the save was writing (sed -i during the fsync, an append during the
+// folder listing or the backup) is found, and stays.
+TEST_F(SaveRaces, AChangeWhileTheSaveWritesIsFoundRightBeforeTheReplacement) {
+  const struct {
+    const char* What;
+    bool InPlace;
+    SaveStep Step;
+    bool ByRename;  // the other program renames its file over the path; else it writes the file itself
+  } cases[] = {
+      {"sed -i while the new file is flushed", false, SaveStep::Sync, true},
+      {"an append while the temporary file is made", false, SaveStep::Create, false},
+      {"sed -i while the new file is written", false, SaveStep::Write, true},
+      {"an append while a save in place makes its backup", true, SaveStep::Backup, false},
+      {"sed -i while a save in place makes its backup", true, SaveStep::Backup, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, config(140));
+    if (c.InPlace) addHardLink(dir, path);
+    const FileFingerprint loaded = load(path);
+    const std::string theirs = config(480) + "; theirs\r\n";
+    AtStep at{c.Step, [&] {
+                if (c.ByRename)
+                  replaceByRename(dir, path, theirs);
+                else
+                  test::writeBytes(path, theirs);
+              }};
+    const SaveResult result = saveWith(at, path, bigConfig(140), after(loaded));
+    EXPECT_GT(at.Calls, 0) << "the step was reached";
+    EXPECT_EQ(failureOf(result), "ChangedSinceLoading");
+    EXPECT_EQ(test::readBytes(path), theirs);
+    std::set<std::string> expected = {"orv.cfg"};
+    if (c.InPlace) expected.insert("link.cfg");
+    EXPECT_EQ(test::fileNames(dir.path()), expected) << "no temporary file or backup is left";
+    if (c.InPlace && c.ByRename) {
+      EXPECT_EQ(test::readBytes(dir.file("link.cfg")), config(140)) << "put back";
+    }
+  }
+}
+
+// What remains after the last look is the replacement itself. A file that another program puts in place
+// in that moment is not lost: the save exchanges the two and looks at what came out, and exchanges them
+// back when it is not the file it checked.
+TEST_F(SaveRaces, AFileRenamedOverThePathAfterTheLastLookIsExchangedBack) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  const FileFingerprint loaded = load(path);
+  const std::string theirs = config(480);
+  AtStep at{SaveStep::Rename, [&] { replaceByRename(dir, path, theirs); }};
+  const SaveResult result = saveWith(at, path, config(141), after(loaded));
+  EXPECT_EQ(failureOf(result), "ChangedSinceLoading");
+  EXPECT_TRUE(result.Backup.empty());
+  EXPECT_EQ(test::readBytes(path), theirs);
+  EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
+  // Asked to overwrite it, the save does.
+  const SaveResult overwritten = saveSafely(path, config(142), after(loaded, true));
+  EXPECT_EQ(failureOf(overwritten), "None");
+  EXPECT_EQ(test::readBytes(path), config(142));
+}
+
+// A file that was not there at the load and that another program makes while the save writes is a change
+// too: the save's rename does not replace it.
+TEST_F(SaveRaces, AFileMadeWhileTheSaveWritesIsNotReplaced) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  const FileFingerprint loaded = load(path);
+  ASSERT_FALSE(loaded.Exists);
+  AtStep at{SaveStep::Rename, [&] { test::writeBytes(path, "someone else's"); }};
+  EXPECT_EQ(failureOf(saveWith(at, path, config(140), after(loaded))), "ChangedSinceLoading");
+  EXPECT_EQ(test::readBytes(path), "someone else's");
+  EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saves and loads of this program at the same moment
+
+// The second save waits for the first one's lock instead of writing into the file beside it; then it finds
+// the file changed. The file is the first one's content, whole, and no backup is left behind.
+TEST_F(SaveRaces, TwoSavesInPlaceAtOnceWaitForEachOther) {
+  for (const SaveStep step : {SaveStep::Backup, SaveStep::Write, SaveStep::Sync}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, bigConfig(140));
+    addHardLink(dir, path);
+    const FileFingerprint loaded = load(path);
+    const std::string first = bigConfig(200);
+    const std::string second = config(300);
+    PausedSave one(path, first, after(loaded), step, 1);
+    ASSERT_TRUE(one.reached());
+    std::atomic<bool> secondDone{false};
+    SaveResult secondResult;
+    std::thread other([&] {
+      secondResult = saveSafely(path, second, after(loaded));
+      secondDone = true;
+    });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(secondDone.load()) << "the second save did not wait for the first one's lock";
+    EXPECT_EQ(one.result(), SaveFailure::None);
+    other.join();
+    EXPECT_EQ(failureOf(secondResult), "ChangedSinceLoading");
+    EXPECT_EQ(test::readBytes(path), first);
+    EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "link.cfg"}));
+  }
+}
+
+// A load never reads a file that a save is rewriting in place: it waits, and reads the new content whole.
+TEST_F(SaveRaces, ALoadDuringASaveInPlaceWaitsAndReadsTheNewContentWhole) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, bigConfig(140));
+  addHardLink(dir, path);
+  const std::string saved = config(200, 9000, 300);                // longer, and every job differs
+  PausedSave one(path, saved, SaveOptions{}, SaveStep::Write, 2);  // half written
+  ASSERT_TRUE(one.reached());
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(300ms);
+    one.goOn();
+  });
+  TCfgModel model;
+  const LoadResult result = LoadConfig(path, model);
+  letGo.join();
+  EXPECT_EQ(one.result(), SaveFailure::None);
+  EXPECT_EQ(result.Status, LoadStatus::Loaded);
+  EXPECT_EQ(result.Fingerprint.Hash, contentHash(saved));
+  EXPECT_EQ(model.MftpJobs.size(), 9000u);
+  EXPECT_EQ(model.Main.LoopDelay, 200);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The read-only attribute of other readers
+
+// A reader (here a thread that sets and clears the attribute every 20 microseconds) may hold its lock at the
+// save's first look and not at its second: the mode the save leaves is the one of its last look, under its
+// lock, so the file never stays read-only after the reader has gone. The code before left it read-only in
+// one to three rounds of 1 000; ORVCFG_STRESS_ROUNDS runs more.
+TEST_F(SaveRaces, AReadersLockThatComesAndGoesIsNeverLeftBehindBySaveInPlace) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  addHardLink(dir, path);
+  int failures = 0;
+  int stale = 0;
+  const int rounds = std::max(200, stressRounds());
+  for (int round = 0; round < rounds; ++round) {
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+      const auto hold = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      };
+      while (!stop.load()) {
+        ::chmod(path.c_str(), 0444);
+        hold();
+        ::chmod(path.c_str(), 0644);
+        hold();
+      }
+    });
+    AtStep at{SaveStep::Write, [&] {
+                stop = true;
+                if (reader.joinable()) reader.join();
+              }};
+    const SaveResult result = saveWith(at, path, config(140 + round % 2), SaveOptions{});
+    stop = true;
+    if (reader.joinable()) reader.join();
+    if (!result.ok()) ++failures;
+    if (modeOf(path) != 0644) {
+      ++stale;
+      ::chmod(path.c_str(), 0644);
+    }
+  }
+  EXPECT_EQ(stale, 0) << "rounds that left the file read-only";
+  EXPECT_LT(failures, rounds) << "every save failed";
+}
+
+// Another program made the file read-only after the save found it free and keeps it so: a save by rename
+// writes nothing; a save in place that had begun to write leaves it read-only.
+TEST_F(SaveRaces, AFileMadeReadOnlyDuringASaveIsNotMadeWritableAgain) {
+  const test::ShortLockWait wait;
+  {
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, config(140));
+    AtStep at{SaveStep::Sync, [&] { ::chmod(path.c_str(), 0444); }};
+    EXPECT_EQ(failureOf(saveWith(at, path, config(141), SaveOptions{})), "ReadOnlyFile");
+    EXPECT_EQ(test::readBytes(path), config(140));
+    EXPECT_EQ(octal(modeOf(path)), "0444");
+    EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
+  }
+  {
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, bigConfig(140));
+    addHardLink(dir, path);
+    AtStep at{SaveStep::Write, [&] { ::chmod(path.c_str(), 0444); }, 2};
+    EXPECT_EQ(failureOf(saveWith(at, path, bigConfig(141), SaveOptions{})), "None");
+    EXPECT_EQ(test::readBytes(path), bigConfig(141));
+    EXPECT_EQ(octal(modeOf(path)), "0444");
+  }
+}
+
+// Setting the attribute is a chmod, and a chmod by an owner outside the file's group clears the setgid bit:
+// such a load takes the advisory lock alone.
+TEST_F(SaveRacesAsRoot, ALoadByAnOwnerOutsideTheFilesGroupKeepsItsSetgidBit) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherGroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 02664), 0);
+  const auto outcome = test::runInChild([&] {
+    if (!test::becomeUser(OtherUser, OtherUser)) return 10;
+    TCfgModel model;
+    return LoadConfig(path, model).Status == LoadStatus::Loaded ? 0 : 1;
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(octal(modeOf(path)), "2664");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A save in place that broke off
+
+// The process dies in the middle of the rewrite (SIGKILL, a power cut): the file is half written and the
+// backup holds the whole old content. The next load finds the backup and is view-only; no save goes over
+// the file, in place or by rename, whoever saves, until the user has dealt with the backup.
+TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  const std::string old = bigConfig(140);
+  test::writeBytes(path, old);
+  addHardLink(dir, path);
+  const auto outcome = test::runInChild([&] {
+    AtStep crash{SaveStep::Write, [] { ::_exit(42); }, 3};
+    setSaveFaultInjector(&AtStep::inject, &crash);
+    saveSafely(path, bigConfig(200));
+    return 0;
+  });
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_EQ(*outcome, 42);
+  const std::string half = test::readBytes(path);
+  ASSERT_NE(half, old);
+
+  std::set<std::string> names = test::fileNames(dir.path());
+  names.erase("orv.cfg");
+  names.erase("link.cfg");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string backup = dir.file(*names.begin());
+  EXPECT_TRUE(isBackupFileName("orv.cfg", *names.begin())) << backup;
+  EXPECT_EQ(test::readBytes(backup), old);
+
+  LoadResult loaded;
+  load(path, &loaded);
+  EXPECT_EQ(loaded.Status, LoadStatus::UnfinishedSave);
+  EXPECT_FALSE(loaded.editable());
+  EXPECT_EQ(loaded.Backup, backup);
+
+  // In place (the second name), and by rename once the second name is gone: refused, the file untouched.
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "in place" : "by rename");
+    if (!link) fs::remove(dir.file("link.cfg"));
+    for (const SaveOptions& options : {SaveOptions{}, after(loaded.Fingerprint, true)}) {
+      const SaveResult result = saveSafely(path, config(300), options);
+      EXPECT_EQ(failureOf(result), "BackupInTheWay");
+      EXPECT_EQ(result.Backup, backup);
+      EXPECT_EQ(test::readBytes(path), half);
+      EXPECT_EQ(test::readBytes(backup), old);
+    }
+  }
+  // The user puts the old content back and removes the backup: editable again.
+  test::writeBytes(path, old);
+  fs::remove(backup);
+  LoadResult again;
+  load(path, &again);
+  EXPECT_EQ(again.Status, LoadStatus::Loaded);
+  EXPECT_EQ(failureOf(saveSafely(path, config(300), after(again.Fingerprint))), "None");
+}
+
+// A signal (Ctrl-C, a logout) in the middle of a rewrite in place waits until the file is whole: the save
+// finishes, then the process ends by the signal, and no backup is left.
+TEST_F(SaveRaces, ASignalDuringASaveInPlaceWaitsForItsEnd) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, bigConfig(140));
+  addHardLink(dir, path);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    releaseLocksOnSignals();
+    AtStep signal{SaveStep::Write, [] { ::kill(::getpid(), SIGTERM); }, 2};
+    setSaveFaultInjector(&AtStep::inject, &signal);
+    saveSafely(path, bigConfig(200));
+    ::_exit(0);  // not reached: the signal ends it
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(test::readBytes(path), bigConfig(200));
+  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "link.cfg"}));
+}
+
+// A backup is a file the save makes for itself alone: an orv.cfg~ of the user, a second name of the file
+// called orv.cfg~, or a file under the old fallback name is never read, taken over or removed.
+TEST_F(SaveRaces, FilesUnderOtherBackupNamesAreNeverTouched) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  fs::create_hard_link(path, dir.file("orv.cfg~"));  // a second name, with the same content
+  const SaveResult linked = saveSafely(path, config(141));
+  EXPECT_EQ(failureOf(linked), "None");
+  EXPECT_EQ(linked.Method, SaveMethod::InPlace);
+  EXPECT_TRUE(fs::exists(dir.file("orv.cfg~")));
+  EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), config(141)) << "still the second name of the file";
+
+  fs::remove(dir.file("orv.cfg~"));
+  addHardLink(dir, path);
+  for (const std::string& own : {config(141), std::string("my own notes")}) {
+    test::writeBytes(dir.file("orv.cfg~"), own);
+    EXPECT_EQ(failureOf(saveSafely(path, config(142))), "None");
+    EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
+    EXPECT_EQ(test::readBytes(path), config(142));
+    LoadResult loaded;
+    load(path, &loaded);
+    EXPECT_EQ(loaded.Status, LoadStatus::Loaded) << "a user's orv.cfg~ is no unfinished save";
+  }
+}
+
+// Where the file's folder takes no new file, the backup goes to a fallback folder that every user may
+// write: a name planted there cannot stop a save, and a file there of a user who could not have written the
+// configuration does not make it view-only.
+TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "config";
+  fs::create_directory(folder);
+  const fs::path fallback = dir.path() / "tmp";
+  fs::create_directory(fallback);
+  ::chmod(fallback.c_str(), 01777);
+  const std::string path = (folder / "orv.cfg").string();
+  test::writeBytes(path, config(140));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherUser), 0);
+  ASSERT_EQ(::chown(folder.c_str(), OtherUser, OtherUser), 0);
+  ::chmod(folder.c_str(), 0555);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  FileStat fileStat;
+  fileStat.Device = st.st_dev;
+  fileStat.Inode = st.st_ino;
+  // What a stranger plants: the name the fallback backup had, and names of the new kind.
+  const std::string oldName =
+      (fallback / ("orv.cfg~" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino))).string();
+  const std::string newKind =
+      (fallback / backupFileName(fallbackBackupOf("orv.cfg", fileStat), "host", 1, "planted")).string();
+  for (const std::string& planted : {oldName, newKind}) {
+    test::writeBytes(planted, "planted");
+    ASSERT_EQ(::chown(planted.c_str(), Stranger, Stranger), 0);
+  }
+  const auto outcome = test::runInChild([&] {
+    if (!test::becomeUser(OtherUser, OtherUser)) return 10;
+    ::setenv("TMPDIR", fallback.c_str(), 1);
+    LoadResult loaded;
+    load(path, &loaded);
+    if (loaded.Status != LoadStatus::Loaded) return 1;
+    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
+    if (!result.ok()) return 2;
+    return result.Method == SaveMethod::InPlace ? 0 : 3;
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(test::readBytes(path), config(141));
+  EXPECT_EQ(test::readBytes(oldName), "planted");
+  EXPECT_EQ(test::readBytes(newKind), "planted");
+  EXPECT_EQ(test::fileNames(fallback).size(), 2u) << "the save's own backup is gone";
+
+  // A backup there of the file's owner is one of a save that broke off.
+  const std::string owners =
+      (fallback / backupFileName(fallbackBackupOf("orv.cfg", fileStat), "host", 2, "xyzxyz")).string();
+  ::stat(path.c_str(), &st);
+  test::writeBytes(owners, config(140));
+  ASSERT_EQ(::chown(owners.c_str(), OtherUser, OtherUser), 0);
+  const auto seen = test::runInChild([&] {
+    ::setenv("TMPDIR", fallback.c_str(), 1);
+    LoadResult loaded;
+    load(path, &loaded);
+    return loaded.Status == LoadStatus::UnfinishedSave && loaded.Backup == owners ? 0 : 1;
+  });
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, 0);
+}
+
+// A folder that the user may pass through but not list or write, with a file the user may write: saved in
+// place, the backup in the fallback folder.
+TEST_F(SaveRacesAsRoot, AFileInAFolderThatCannotBeListedIsSavedInPlace) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "config";
+  fs::create_directory(folder);
+  const fs::path fallback = dir.path() / "tmp";
+  fs::create_directory(fallback);
+  ::chmod(fallback.c_str(), 01777);
+  const std::string path = (folder / "orv.cfg").string();
+  test::writeBytes(path, config(140));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherGroup), 0);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(folder.c_str(), 0711);
+  const auto outcome = test::runInChild([&] {
+    if (!test::becomeUser(Stranger, Stranger)) return 10;
+    ::setenv("TMPDIR", fallback.c_str(), 1);
+    LoadResult loaded;
+    load(path, &loaded);
+    if (loaded.Status != LoadStatus::Loaded) return 1;
+    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
+    if (!result.ok()) return 2;
+    return result.Method == SaveMethod::InPlace ? 0 : 3;
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(test::readBytes(path), config(141));
+  EXPECT_TRUE(test::fileNames(fallback).empty());
+}
+
+// Removing the backup at the end failed: the file holds its new content, the result says so, and says
+// where the backup stays (the next load is view-only because of it, which the user is told).
+TEST_F(SaveRaces, ABackupThatCannotBeRemovedIsReported) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  addHardLink(dir, path);
+  struct Refuse {
+    static bool inject(SaveStep step, void*) {
+      if (step != SaveStep::RemoveBackup) return false;
+      errno = EIO;
+      return true;
+    }
+  };
+  setSaveFaultInjector(&Refuse::inject, nullptr);
+  const SaveResult result = saveSafely(path, config(141));
+  setSaveFaultInjector(nullptr, nullptr);
+  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::readBytes(path), config(141));
+  ASSERT_FALSE(result.Backup.empty());
+  EXPECT_EQ(result.Error.Code, EIO);
+  EXPECT_EQ(test::readBytes(result.Backup), config(140));
+  LoadResult loaded;
+  load(path, &loaded);
+  EXPECT_EQ(loaded.Status, LoadStatus::UnfinishedSave);
+  EXPECT_EQ(loaded.Backup, result.Backup);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What a new file keeps
+
+// A folder's default ACL is given to every new file in it; the file a save replaces had none, and its
+// permissions must stay its mode alone (a group member could save before and still can; nobody gains access).
+TEST_F(SaveRaces, AFoldersDefaultAclDoesNotChangeTheSavedFilesPermissions) {
+  TempDir dir;
+  // The ACL as the kernel keeps it: version 2, then (tag, permissions, id) per entry.
+  struct Entry {
+    std::uint16_t Tag, Perm;
+    std::uint32_t Id;
+  };
+  const Entry entries[] = {{0x01, 7, 0xFFFFFFFF},   // user::rwx
+                           {0x02, 7, 65534},        // user:nobody:rwx
+                           {0x04, 5, 0xFFFFFFFF},   // group::r-x
+                           {0x10, 7, 0xFFFFFFFF},   // mask::rwx
+                           {0x20, 5, 0xFFFFFFFF}};  // other::r-x
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  for (const Entry& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+  if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  ::removexattr(path.c_str(), "system.posix_acl_access");  // made before: as a file without an ACL
+  ::chmod(path.c_str(), 0660);
+  const SaveResult result = saveSafely(path, config(141), after(load(path)));
+  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(result.Method, SaveMethod::Renamed);
+  EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), -1) << "the new file has an ACL";
+  EXPECT_EQ(octal(modeOf(path)), "0660");
+  EXPECT_EQ(test::readBytes(path), config(141));
+}
+
+// The inode flags that a new file would not have (chattr S, d, A) stay with a save by rename.
+TEST_F(SaveRaces, InodeFlagsStayWithASaveByRename) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const int wanted = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL;
+  const bool set =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  ::close(fd);
+  if (!set) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
+  const SaveResult result = saveSafely(path, config(141));
+  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(result.Method, SaveMethod::Renamed);
+  const int after = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(after, 0);
+  int now = 0;
+  ASSERT_EQ(::ioctl(after, FS_IOC_GETFLAGS, &now), 0);
+  ::close(after);
+  EXPECT_EQ(now & wanted, wanted);
+  EXPECT_EQ(test::readBytes(path), config(141));
+}
+
+// A name or a path as long as the system takes, which loads, also saves: the names beside it are made
+// short enough, and relative to its folder.
+TEST_F(SaveRaces, TheLongestNamesAndPathsThatLoadAlsoSave) {
+  TempDir dir;
+  // A path of 4 090 bytes: nested folders of 200-byte names, then a name that fills it up.
+  std::string folder = dir.path().string();
+  const std::string part(200, 'f');
+  while (folder.size() + 1 + part.size() + 1 + 100 < 4090) {
+    folder += "/" + part;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << std::strerror(errno);
+  }
+  const std::string longPath = folder + "/" + std::string(4090 - folder.size() - 1, 'n');
+  const std::string longName = dir.file(std::string(250, 'o'));
+  for (const std::string& path : {longName, longPath}) {
+    SCOPED_TRACE(path.size());
+    test::writeBytes(path, config(140));
+    for (bool inPlace : {false, true}) {
+      LoadResult loaded;
+      load(path, &loaded);
+      ASSERT_EQ(loaded.Status, LoadStatus::Loaded);
+      if (inPlace) ::setxattr(path.c_str(), "user.orvtest", "x", 1, 0);
+      const SaveResult result = saveSafely(path, config(inPlace ? 142 : 141), after(loaded.Fingerprint));
+      EXPECT_EQ(failureOf(result), "None") << result.Error.Message;
+      EXPECT_EQ(result.Method, inPlace ? SaveMethod::InPlace : SaveMethod::Renamed);
+      EXPECT_EQ(test::readBytes(path), config(inPlace ? 142 : 141));
+    }
+  }
+  // Two long names that begin alike have names of their own for their temporary files and backups.
+  const std::string a = std::string(200, 'x') + "a";
+  const std::string b = std::string(200, 'x') + "b";
+  EXPECT_NE(nameStem(a), nameStem(b));
+  EXPECT_LE(temporaryFileName(a, std::string(64, 'm'), 4194304, "abcdef").size(), 255u);
+  EXPECT_LE(backupFileName(a, std::string(64, 'm'), 4194304, "abcdef").size(), 255u);
+  EXPECT_TRUE(temporaryFileOwner(a, temporaryFileName(a, "m", 5, "abcdef")).has_value());
+  EXPECT_FALSE(temporaryFileOwner(b, temporaryFileName(a, "m", 5, "abcdef")).has_value());
+  const std::string cut = std::string(144, 'o') + "\xC3\xA9" + std::string(20, 'o');  // "é" across the cut
+  const std::string stem = nameStem(cut);
+  EXPECT_EQ(stem.substr(0, 145), std::string(144, 'o') + "~") << "a character is not cut in two";
+}
+
+// A save's temporary file whose process number names no process here (a save in another PID namespace on a
+// machine of the same name) is left alone while its save holds its lock on it.
+TEST_F(SaveRaces, ATemporaryFileThatASaveStillHoldsIsNotRemoved) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string held = temporaryFileName("orv.cfg", machineName(), ended, "HHHHHH");
+  const std::string left = temporaryFileName("orv.cfg", machineName(), ended, "LLLLLL");
+  test::writeBytes(dir.file(held), "being written");
+  test::writeBytes(dir.file(left), "left behind");
+  const int fd = ::open(dir.file(held).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(failureOf(saveSafely(path, config(141))), "None");
+  ::close(fd);
+  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", held}));
+}
+
+}  // namespace
+}  // namespace orv

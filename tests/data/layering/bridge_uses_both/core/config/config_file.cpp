@@ -1,0 +1,2 @@
+#include "storage/disk.h"
+#include "config/reader.h"

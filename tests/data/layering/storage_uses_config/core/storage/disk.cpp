@@ -1,0 +1,1 @@
+#include "config/grammar.h"
