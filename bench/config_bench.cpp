@@ -11,7 +11,6 @@
 #include <sys/resource.h>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
 #include "config/file_format.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
@@ -54,9 +53,8 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-// LoadConfig over the floor, the two timed in
-// turn within each iteration, so that a machine whose speed drifts affects both alike; by the wall clock
-// (ratio) and by the thread's CPU time (cpu_ratio).
+// LoadConfig over the floor, the two timed in turn within each iteration, so that a machine whose speed
+// drifts affects both alike; by the wall clock (ratio) and by the thread's CPU time (cpu_ratio).
 void BM_LoadConfigOverFloor(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& path = fileFor(static_cast<std::size_t>(state.range(0)));
