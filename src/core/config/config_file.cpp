@@ -115,7 +115,7 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     SystemError error;
     const ReadHold::Outcome held = hold.take(info.File, stat, error);
     if (held != ReadHold::Outcome::Held) return holdFailed(held, stat, error, result);
-    const FileContent content = readToEnd(hold.file());
+    const FileContent content = readToEnd(hold.file(), stat.Size);
     if (!content.ok()) {
       result.Status = LoadStatus::ReadError;
       result.Error = content.Error;

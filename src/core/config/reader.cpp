@@ -50,6 +50,18 @@ public:
     normalizeLine(m_raw, m_line);
     return true;
   }
+  // Reads lines up to the next that may be a start marker once normalised: its first byte after the codes
+  // 0 to 32 is "[". A pass so normalises only its own section's lines, not those of the sections before it.
+  bool nextBracketLine() {
+    while (!m_source.atEnd()) {
+      m_raw = m_source.next();
+      const std::string_view start = trimLeftBlanks(m_raw);
+      if (start.empty() || start.front() != '[') continue;
+      normalizeLine(m_raw, m_line);
+      return true;
+    }
+    return false;
+  }
   // The line read last, normalised; it lasts until the next line is read.
   const std::string& line() const { return m_line; }
   std::size_t number() const { return m_source.lineNumber(); }
@@ -338,7 +350,7 @@ std::optional<TMftpCfgItem> readMftpBlock(SectionLines& lines, std::string name,
 
 // Reads normalised lines up to the one that is `start`, which it marks used; false when there is none.
 bool findStart(SectionLines& lines, std::string_view start) {
-  while (lines.next()) {
+  while (lines.nextBracketLine()) {
     if (lines.line() != start) continue;
     lines.used();
     return true;

@@ -21,10 +21,9 @@ constexpr std::array<std::string_view, 8> SectionMarkers = {
 }  // namespace
 
 bool mayHideMarkers(std::string_view block, char previous) {
-  for (const char c : block) {
-    if (c == EndOfFileByte || (c == '\n' && previous != '\r')) return true;
-    previous = c;
-  }
+  if (block.find(EndOfFileByte) != std::string_view::npos) return true;
+  for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n', lf + 1))
+    if ((lf == 0 ? previous : block[lf - 1]) != '\r') return true;
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "storage/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -29,15 +30,21 @@ const char* fileKindText(FileKind kind) {
   return "not a regular file";
 }
 
-FileContent readToEnd(std::FILE* file) {
+FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize) {
+  constexpr std::size_t Block = 64 * 1024;
   FileContent content;
-  char block[64 * 1024];
+  std::string& bytes = content.Bytes;
+  // One byte more than expected, so that the read that finds the end needs no more room.
+  if (expectedSize > 0 && expectedSize < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(expectedSize) + 1);
   for (;;) {
+    const std::size_t have = bytes.size();
+    const std::size_t room = std::max(bytes.capacity() - have, Block);
+    bytes.resize(have + room);
     errno = 0;
-    const std::size_t got = std::fread(block, 1, sizeof block, file);
+    const std::size_t got = std::fread(bytes.data() + have, 1, room, file);
     const int error = errno;
-    content.Bytes.append(block, got);
-    if (got == sizeof block) continue;
+    bytes.resize(have + got);
+    if (got == room) continue;
     // A read that ends before the end of the file has failed, also where the C library leaves the error
     // flag clear (some do for a stream that cannot be read at all).
     if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);
@@ -49,7 +56,7 @@ FileContent readFile(const std::string& path) {
   FileStat stat;
   SystemError error;
   const FileHandle file = openRegularFile(path, stat, error);
-  if (file) return readToEnd(file.get());
+  if (file) return readToEnd(file.get(), stat.Size);
   FileContent content;
   content.Error = error.Code != 0 ? error : errnoError(stat.Kind == FileKind::Folder ? EISDIR : EINVAL);
   return content;

@@ -59,8 +59,9 @@ struct FileContent {
   SystemError Error;  // Code 0: read to the end
   bool ok() const { return Error.Code == 0; }
 };
-// Reads the open `file` from where it stands to its end.
-FileContent readToEnd(std::FILE* file);
+// Reads the open `file` from where it stands to its end; `expectedSize`, when known, is the room the bytes
+// get at once (a file that grew meanwhile is still read whole).
+FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize = 0);
 // Reads the regular file at `path` whole. A folder, FIFO or device is refused (and never blocks the open).
 FileContent readFile(const std::string& path);
 

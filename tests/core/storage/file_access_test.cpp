@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,12 +18,16 @@ TEST(ReadToEnd, ReadsFromWhereTheFileStandsToItsEnd) {
   for (int i = 0; i < 50000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
   bytes += std::string(3, '\0') + "\x1A after";
   test::writeBytes(path, bytes);
-  const FileHandle file(std::fopen(path.c_str(), "rb"));
-  ASSERT_TRUE(file);
-  ASSERT_EQ(std::fseek(file.get(), 5, SEEK_SET), 0);
-  const FileContent content = readToEnd(file.get());
-  EXPECT_TRUE(content.ok()) << content.Error.Message;
-  EXPECT_EQ(content.Bytes, bytes.substr(5));
+  const std::uint64_t left = bytes.size() - 5;
+  // The size the caller expects may be stale: the file grew or shrank since it was asked.
+  for (const std::uint64_t expected : {std::uint64_t{0}, left, left - 1, left + 1, left / 3, left * 2, std::uint64_t{1}}) {
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(std::fseek(file.get(), 5, SEEK_SET), 0);
+    const FileContent content = readToEnd(file.get(), expected);
+    EXPECT_TRUE(content.ok()) << content.Error.Message;
+    EXPECT_EQ(content.Bytes, bytes.substr(5)) << "expected " << expected;
+  }
 }
 
 TEST(ReadToEnd, FileThatCannotBeReadSaysSo) {
