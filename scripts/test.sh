@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: all core, command-line and GUI tests in one build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded and repeatable run of the reader's fuzzer, and
-# the core and command-line tests of the Windows build under Wine (scripts/test-windows.sh); the summary of
-# the Linux tests closes the output.
+# every test of the Windows build under Wine (scripts/test-windows.sh); the summary of the Linux tests closes
+# the output.
 #
 # One sanitized build instead of a regular one beside it: it finds more (reads of freed memory, undefined
 # behaviour, also in the windows' handlers) and costs about half of building everything twice. The regular

@@ -1,6 +1,5 @@
 #include "storage/file_access.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -37,8 +36,9 @@ FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize) {
   // One byte more than expected, so that the read that finds the end needs no more room.
   if (expectedSize > 0 && expectedSize < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(expectedSize) + 1);
   for (;;) {
+    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.size() + Block);
     const std::size_t have = bytes.size();
-    const std::size_t room = std::max(bytes.capacity() - have, Block);
+    const std::size_t room = bytes.capacity() - have;
     bytes.resize(have + room);
     errno = 0;
     const std::size_t got = std::fread(bytes.data() + have, 1, room, file);

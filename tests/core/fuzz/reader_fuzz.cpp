@@ -60,20 +60,22 @@ void writeInput(std::string_view input) {
     std::abort();
 }
 
-// What a load reads from the file as orv.cfg is what the passes read from the bytes in memory, with what the
-// load adds once every pass has run (the unseen markers, then the lines no pass used).
-void compareLoadWithMemory(std::string_view input) {
+// What a load reads from the file as orv.cfg is what the passes read from the bytes in memory (`model`,
+// `passes`), with what the load adds once every pass has run (the unseen markers, then the lines no pass
+// used); and the ignored lines gone through one by one are the ones a load keeps. `unseen`: the markers
+// the reader cannot see in `input`.
+void compareLoadWithMemory(std::string_view input, const orv::TCfgModel& model, const orv::ReadFindings& passes,
+                           const std::vector<orv::UnseenMarker>& unseen) {
   writeInput(input);
-  orv::TCfgModel loaded, fromMemory;
-  orv::ReadFindings loadedFindings, memoryFindings;
+  orv::TCfgModel loaded;
+  orv::ReadFindings loadedFindings;
   const orv::LoadResult result = orv::LoadConfig(inputFile(), loaded, &loadedFindings);
   if (result.Status != orv::LoadStatus::Loaded && result.Status != orv::LoadStatus::UnseenData) std::abort();
   if (!result.Fingerprint.Exists || result.Fingerprint.Size != input.size() ||
       result.Fingerprint.Hash != orv::contentHash(input))
     std::abort();
-  orv::readConfigContent(input, fromMemory, &memoryFindings);
-  const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
   if (result.Unseen != unseen) std::abort();
+  orv::ReadFindings memoryFindings = passes;
   for (const auto& marker : unseen) {
     orv::Finding f;
     f.Kind = orv::FindingKind::UnseenMarker;
@@ -83,18 +85,13 @@ void compareLoadWithMemory(std::string_view input) {
     memoryFindings.add(std::move(f));
   }
   orv::noteIgnoredLines(input, memoryFindings);
-  if (!(loaded == fromMemory) || loadedFindings.all() != memoryFindings.all()) std::abort();
-  // The ignored lines gone through one by one are the ones a load keeps.
+  if (!(loaded == model) || loadedFindings.all() != memoryFindings.all()) std::abort();
+
   std::vector<orv::Finding> ignored;
-  orv::ReadFindings passes;
-  orv::TCfgModel model;
-  orv::readConfigContent(input, model, &passes);
   orv::forEachIgnoredLine(input, passes, [&](orv::Finding f) { ignored.push_back(std::move(f)); });
-  orv::ReadFindings kept = passes;
-  orv::noteIgnoredLines(input, kept);
-  if (!std::equal(ignored.begin(), ignored.end(), kept.all().begin() + static_cast<std::ptrdiff_t>(passes.all().size()),
-                  kept.all().end()))
-    std::abort();
+  const auto& all = memoryFindings.all();
+  const auto firstIgnored = all.begin() + static_cast<std::ptrdiff_t>(passes.all().size() + unseen.size());
+  if (!std::equal(ignored.begin(), ignored.end(), firstIgnored, all.end())) std::abort();
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -122,14 +119,12 @@ bool firstSaveMayChange(const orv::TCfgModel& model) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   orv::TCfgModel first;
-  orv::ReadFindings findings;
-  orv::readConfigContent(input, first, &findings);
-  orv::noteIgnoredLines(input, findings);
-
-  compareLoadWithMemory(input);
+  orv::ReadFindings passes;
+  orv::readConfigContent(input, first, &passes);
 
   // Only a lone LF or a 0x1A can hide a section marker from the reader.
   const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
+  compareLoadWithMemory(input, first, passes, unseen);
   if (!unseen.empty() && !orv::mayHideMarkers(input, '\0')) std::abort();
   for (const auto& marker : unseen)
     if (marker.Offset >= size || marker.Line == 0) std::abort();
