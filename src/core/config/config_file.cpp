@@ -109,19 +109,20 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   result.Fingerprint.File = info.File;
   std::optional<FirstRead> first;
   std::vector<UnseenMarker> unseen;
+  FileContent content;  // each pass reads into the memory of the pass before it
   for (Section section : AllSections) {
     ReadHold hold;
     FileStat stat;
     SystemError error;
     const ReadHold::Outcome held = hold.take(info.File, stat, error);
     if (held != ReadHold::Outcome::Held) return holdFailed(held, stat, error, result);
-    const FileContent content = readToEnd(hold.file(), stat.Size);
+    content = readToEnd(hold.file(), stat.Size, std::move(content.Bytes));
     if (!content.ok()) {
       result.Status = LoadStatus::ReadError;
       result.Error = content.Error;
       return Pass::Done;
     }
-    const std::uint64_t hash = contentHash(content.Bytes);
+    const std::uint64_t hash = content.Hash;
     if (first && (!sameVersion(first->Stat, stat) || first->Size != content.Bytes.size() || first->Hash != hash))
       return Pass::FileChanged;
     if (!first) first = FirstRead{stat, content.Bytes.size(), hash};

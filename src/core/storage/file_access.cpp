@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "storage/native_path.h"
 
@@ -29,22 +30,22 @@ const char* fileKindText(FileKind kind) {
   return "not a regular file";
 }
 
-FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize) {
-  constexpr std::size_t Block = 64 * 1024;
+FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize, std::string room) {
   FileContent content;
   std::string& bytes = content.Bytes;
-  // One byte more than expected, so that the read that finds the end needs no more room.
-  if (expectedSize > 0 && expectedSize < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(expectedSize) + 1);
+  bytes = std::move(room);
+  bytes.clear();
+  if (expectedSize > 0 && expectedSize < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(expectedSize));
+  ContentHasher hasher;
+  char block[64 * 1024];
   for (;;) {
-    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.size() + Block);
-    const std::size_t have = bytes.size();
-    const std::size_t room = bytes.capacity() - have;
-    bytes.resize(have + room);
     errno = 0;
-    const std::size_t got = std::fread(bytes.data() + have, 1, room, file);
+    const std::size_t got = std::fread(block, 1, sizeof block, file);
     const int error = errno;
-    bytes.resize(have + got);
-    if (got == room) continue;
+    hasher.update({block, got});
+    bytes.append(block, got);
+    if (got == sizeof block) continue;
+    content.Hash = hasher.value();
     // A read that ends before the end of the file has failed, also where the C library leaves the error
     // flag clear (some do for a stream that cannot be read at all).
     if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);

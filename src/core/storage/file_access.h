@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "storage/fingerprint.h"
 #include "storage/system_error.h"
 
 namespace orv {
@@ -53,15 +54,17 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// The bytes of a file, or why they could not all be read.
+// The bytes of a file and their content hash (contentHash), or why they could not all be read.
 struct FileContent {
   std::string Bytes;
-  SystemError Error;  // Code 0: read to the end
+  std::uint64_t Hash = 0;  // taken while the bytes are read, block by block, as they pass through the cache
+  SystemError Error;       // Code 0: read to the end
   bool ok() const { return Error.Code == 0; }
 };
 // Reads the open `file` from where it stands to its end; `expectedSize`, when known, is the room the bytes
-// get at once (a file that grew meanwhile is still read whole).
-FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize = 0);
+// get at once (a file that grew meanwhile is still read whole). The bytes reuse the memory of `room`, whose
+// content is dropped: a caller that reads one file several times does not take fresh memory each time.
+FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize = 0, std::string room = {});
 // Reads the regular file at `path` whole. A folder, FIFO or device is refused (and never blocks the open).
 FileContent readFile(const std::string& path);
 

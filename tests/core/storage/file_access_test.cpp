@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "storage/fingerprint.h"
 #include "test_support.h"
 
 namespace orv {
@@ -24,9 +25,11 @@ TEST(ReadToEnd, ReadsFromWhereTheFileStandsToItsEnd) {
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     ASSERT_TRUE(file);
     ASSERT_EQ(std::fseek(file.get(), 5, SEEK_SET), 0);
-    const FileContent content = readToEnd(file.get(), expected);
+    // The room of an earlier read is reused, its content dropped.
+    const FileContent content = readToEnd(file.get(), expected, std::string(expected % 100000, 'r'));
     EXPECT_TRUE(content.ok()) << content.Error.Message;
     EXPECT_EQ(content.Bytes, bytes.substr(5)) << "expected " << expected;
+    EXPECT_EQ(content.Hash, contentHash(content.Bytes));
   }
 }
 
