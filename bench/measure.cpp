@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "storage/file_access.h"
 #include "config/file_format.h"
 #include "config/reader.h"
+#include "storage/file_access.h"
 
 namespace orv::bench {
 

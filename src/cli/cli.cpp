@@ -8,11 +8,11 @@
 
 #include "check_report.h"
 #include "config/config_file.h"
-#include "storage/edit_lock.h"
 #include "config/reader.h"
-#include "json_dump.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "json_dump.h"
+#include "storage/edit_lock.h"
 #include "text/codepage1250.h"
 
 namespace orv::cli {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "storage/safe_save.h"
 #include "storage/edit_lock.h"
+#include "storage/safe_save.h"
 #include "test_support.h"
 
 namespace orv {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/safe_save.h"
 #include "config/findings.h"
+#include "storage/safe_save.h"
 
 namespace orv::test {
 

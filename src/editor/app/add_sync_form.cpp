@@ -17,9 +17,9 @@
 #include "app/spin_edit.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
-#include "storage/file_queries.h"
 #include "config/value_text.h"
 #include "jobs/choosers.h"
+#include "storage/file_queries.h"
 
 namespace orv {
 

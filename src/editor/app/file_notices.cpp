@@ -1,9 +1,9 @@
-#include "config/config_file.h"
 #include "app/file_notices.h"
 
 #include <QStringList>
 
 #include "app/qt_text.h"
+#include "config/config_file.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
 #include "config/reader.h"
+#include "storage/safe_save.h"
 
 namespace orv {
 

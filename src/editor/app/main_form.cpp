@@ -24,10 +24,7 @@
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
 #include "config/config_file.h"
-#include "storage/config_path.h"
-#include "storage/edit_lock.h"
 #include "config/reader.h"
-#include "storage/status_files.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "jobs/import_page.h"
@@ -35,6 +32,9 @@
 #include "jobs/list_view.h"
 #include "jobs/mftp_page.h"
 #include "jobs/timer_page.h"
+#include "storage/config_path.h"
+#include "storage/edit_lock.h"
+#include "storage/status_files.h"
 
 namespace orv {
 

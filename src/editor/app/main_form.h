@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/ui_prompts.h"
-#include "storage/fingerprint.h"
 #include "config/model.h"
 #include "jobs/list_models.h"
+#include "storage/fingerprint.h"
 
 class QPushButton;
 class QTabWidget;

@@ -9,11 +9,11 @@
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
-#include "storage/file_access.h"
-#include "storage/status_files.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
 #include "config/sync_fields.h"
+#include "storage/file_access.h"
+#include "storage/status_files.h"
 #include "text/rtf_text.h"
 
 namespace orv {

@@ -15,8 +15,8 @@
 #include "app/qt_text.h"
 #include "app/save_refusal.h"
 #include "app/widget_parts.h"
-#include "storage/file_queries.h"
 #include "jobs/choosers.h"
+#include "storage/file_queries.h"
 
 namespace orv {
 

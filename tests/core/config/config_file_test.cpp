@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "config/config_file.h"
-#include "storage/edit_lock.h"
 #include "config/reader.h"
 #include "config/unseen_markers.h"
+#include "storage/edit_lock.h"
 #include "test_support.h"
 
 namespace orv {

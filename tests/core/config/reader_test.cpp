@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "storage/file_access.h"
 #include "config/findings.h"
 #include "config/model.h"
 #include "config/value_text.h"
+#include "storage/file_access.h"
 #include "test_support.h"
 
 namespace orv {

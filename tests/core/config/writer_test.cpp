@@ -19,9 +19,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "storage/edit_lock.h"
 #include "config/model.h"
 #include "config/sync_fields.h"
+#include "storage/edit_lock.h"
 #include "test_support.h"
 #include "text/texts.h"
 

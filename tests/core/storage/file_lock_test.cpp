@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "storage/safe_save.h"
 #include "storage/edit_lock.h"
+#include "storage/safe_save.h"
 #include "test_support.h"
 
 namespace orv {

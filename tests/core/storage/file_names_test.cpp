@@ -11,13 +11,13 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
-#include "storage/edit_lock.h"
-#include "storage/file_queries.h"
 #include "config/reader.h"
-#include "storage/status_files.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "storage/edit_lock.h"
+#include "storage/file_queries.h"
+#include "storage/safe_save.h"
+#include "storage/status_files.h"
 #include "test_support.h"
 
 namespace orv {

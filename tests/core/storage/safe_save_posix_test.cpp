@@ -16,12 +16,12 @@
 #include <thread>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
-#include "storage/edit_lock.h"
 #include "config/reader.h"
-#include "storage/save_backup.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "storage/edit_lock.h"
+#include "storage/safe_save.h"
+#include "storage/save_backup.h"
 #include "test_support.h"
 
 namespace orv {

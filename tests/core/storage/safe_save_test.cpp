@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "storage/safe_save.h"
 #include "test_support.h"
 
 namespace orv {

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
-#include "storage/edit_lock.h"
 #include "config/reader.h"
+#include "storage/edit_lock.h"
+#include "storage/safe_save.h"
 #include "test_support.h"
 
 namespace orv {

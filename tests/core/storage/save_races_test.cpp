@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "storage/safe_save.h"
+#include "config/reader.h"
 #include "storage/edit_lock.h"
 #include "storage/file_lock.h"
-#include "config/reader.h"
+#include "storage/safe_save.h"
 #include "storage/save_backup.h"
 #include "test_support.h"
 

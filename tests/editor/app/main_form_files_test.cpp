@@ -26,12 +26,12 @@
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "config/config_file.h"
-#include "storage/safe_save.h"
 #include "config/reader.h"
-#include "storage/save_backup.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
+#include "storage/safe_save.h"
+#include "storage/save_backup.h"
 #include "test_support.h"
 
 using namespace orv;
