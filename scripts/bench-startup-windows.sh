@@ -25,29 +25,8 @@ cmake --build "$windows" -j"$(nproc)" --target orvcfg bare_window
 work="$root/build-bench/windows"
 rm -rf "$work"
 mkdir -p "$work"
-export LOCPATH="$work/locale"
-mkdir -p "$LOCPATH"
-localedef -i cs_CZ -f UTF-8 "$LOCPATH/cs_CZ.UTF-8"
-export LC_ALL=cs_CZ.UTF-8 LANG=cs_CZ.UTF-8
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$work/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r -t 10 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
-
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
-# The fonts of Windows' dialogs, as in scripts/check-windows-package.sh.
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
-  "$WINEPREFIX/drive_c/windows/Fonts/"
-for font in "MS Shell Dlg" "MS Shell Dlg 2"; do
-  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$font" \
-    /d "DejaVu Sans" /f >/dev/null 2>&1
-done
-"$wineserver" -w
+. scripts/wine-desktop.sh
+wine_desktop "$work" -screen 0 1280x1024x24
 # Wine's server stays up between the runs, as it does on a desktop where Wine is in use.
 "$wineserver" -p
 

@@ -32,31 +32,8 @@ cp examples/orv.cfg "$config"
 chmod u+w "$config"
 "$linux_cli" format "$config" >"$check/canonical.cfg"
 
-# Wine's code page comes from the locale: Czech, as on the operators' machines (see test-windows.sh).
-export LOCPATH="$check/locale"
-mkdir -p "$LOCPATH"
-localedef -i cs_CZ -f UTF-8 "$LOCPATH/cs_CZ.UTF-8"
-export LC_ALL=cs_CZ.UTF-8 LANG=cs_CZ.UTF-8
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$check/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -fbdir "$check/screen" -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r -t 10 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
-
-"$wine" wineboot -i >"$check/wineboot.log" 2>&1 || { cat "$check/wineboot.log"; exit 1; }
-# Windows' dialog font is Tahoma or Segoe UI, which a fresh prefix lacks; without them Wine draws the
-# editor's texts in a font without "Č" (and, with some, no digits in the fields). A real Windows has them.
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
-  "$WINEPREFIX/drive_c/windows/Fonts/"
-for font in "MS Shell Dlg" "MS Shell Dlg 2"; do
-  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$font" \
-    /d "DejaVu Sans" /f >/dev/null 2>&1
-done
-"$wineserver" -w
+. scripts/wine-desktop.sh
+wine_desktop "$check" -screen 0 1024x768x24 -fbdir "$check/screen"
 windows_config="$("$wine" winepath -w "$config" 2>/dev/null)"
 
 failed=0

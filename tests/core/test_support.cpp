@@ -337,6 +337,24 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
 
 #endif  // _WIN32
 
+std::string failureOf(const SaveResult& result) {
+  switch (result.Failure) {
+    case SaveFailure::None: return "None";
+    case SaveFailure::NoPath: return "NoPath";
+    case SaveFailure::ReadOnlyFile: return "ReadOnlyFile";
+    case SaveFailure::FolderNotWritable: return "FolderNotWritable";
+    case SaveFailure::DiskFull: return "DiskFull";
+    case SaveFailure::ReadOnlyFileSystem: return "ReadOnlyFileSystem";
+    case SaveFailure::NotRegularFile: return "NotRegularFile";
+    case SaveFailure::ChangedSinceLoading: return "ChangedSinceLoading";
+    case SaveFailure::LinkNotFollowed: return "LinkNotFollowed";
+    case SaveFailure::NotTheLoadedFile: return "NotTheLoadedFile";
+    case SaveFailure::BackupInTheWay: return "BackupInTheWay";
+    case SaveFailure::Other: return "Other";
+  }
+  return "?";
+}
+
 std::string dataFile(std::string_view name) { return std::string(ORV_TEST_DATA_DIR) + "/" + std::string(name); }
 
 }  // namespace orv::test

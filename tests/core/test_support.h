@@ -14,6 +14,9 @@
 
 namespace orv::test {
 
+// The name of a save's failure ("None" when it succeeded), so that a test's message says which one it was.
+std::string failureOf(const SaveResult& result);
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
 public:

@@ -119,32 +119,29 @@ TEST(EditLockTest, UnreadableAttributesCountAsLocked) {
   EXPECT_TRUE(IsConfigLocked(""));
 }
 
-TEST(EditLockTest, LockSetsOnlyTheReadOnlyAttribute) {
+TEST(EditLockTest, LockAndUnlockChangeOnlyTheReadOnlyAttribute) {
+  struct Case {
+    const char* Name;
+    void (*Apply)(const std::string&);
+    Attributes (*Expected)(Attributes);
+    bool LockedAfter;
+  };
+  const Case cases[] = {
+      {"lock", LockConfig, locked, true},
+      {"unlock", UnlockConfig, unlocked, false},
+  };
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   const std::string content = test::crlf({"[SYNC_START]", "[SYNC_END]"});
   test::writeBytes(path, content);
-  for (Attributes attributes : AttributeSets) {
-    const Attributes before = setAttributes(path, attributes);
-    SCOPED_TRACE("attributes " + show(before));
-    LockConfig(path);
-    EXPECT_EQ(show(attributesOf(path)), show(locked(before)));
-    EXPECT_TRUE(IsConfigLocked(path));
-  }
-  EXPECT_EQ(test::readBytes(path), content);
-}
-
-TEST(EditLockTest, UnlockClearsOnlyTheReadOnlyAttribute) {
-  TempDir dir;
-  const std::string path = dir.file("orv.cfg");
-  const std::string content = test::crlf({"[SYNC_START]", "[SYNC_END]"});
-  test::writeBytes(path, content);
-  for (Attributes attributes : AttributeSets) {
-    const Attributes before = setAttributes(path, attributes);
-    SCOPED_TRACE("attributes " + show(before));
-    UnlockConfig(path);
-    EXPECT_EQ(show(attributesOf(path)), show(unlocked(before)));
-    EXPECT_FALSE(IsConfigLocked(path));
+  for (const Case& c : cases) {
+    for (Attributes attributes : AttributeSets) {
+      const Attributes before = setAttributes(path, attributes);
+      SCOPED_TRACE(std::string(c.Name) + ", attributes " + show(before));
+      c.Apply(path);
+      EXPECT_EQ(show(attributesOf(path)), show(c.Expected(before)));
+      EXPECT_EQ(IsConfigLocked(path), c.LockedAfter);
+    }
   }
   EXPECT_EQ(test::readBytes(path), content);
 }

@@ -35,25 +35,6 @@ constexpr uid_t OtherUser = 1234;
 constexpr gid_t OtherGroup = 5678;
 constexpr uid_t GroupMember = 4321;
 
-const char* failureName(SaveFailure failure) {
-  switch (failure) {
-    case SaveFailure::None: return "None";
-    case SaveFailure::NoPath: return "NoPath";
-    case SaveFailure::ReadOnlyFile: return "ReadOnlyFile";
-    case SaveFailure::FolderNotWritable: return "FolderNotWritable";
-    case SaveFailure::DiskFull: return "DiskFull";
-    case SaveFailure::ReadOnlyFileSystem: return "ReadOnlyFileSystem";
-    case SaveFailure::NotRegularFile: return "NotRegularFile";
-    case SaveFailure::ChangedSinceLoading: return "ChangedSinceLoading";
-    case SaveFailure::LinkNotFollowed: return "LinkNotFollowed";
-    case SaveFailure::NotTheLoadedFile: return "NotTheLoadedFile";
-    case SaveFailure::BackupInTheWay: return "BackupInTheWay";
-    case SaveFailure::Other: return "Other";
-  }
-  return "?";
-}
-std::string failureOf(const SaveResult& result) { return failureName(result.Failure); }
-
 struct Stat {
   mode_t Mode = 0;
   uid_t Owner = 0;
@@ -81,7 +62,6 @@ void makeFile(const std::string& path, std::string_view bytes, mode_t mode, uid_
   ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
   ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
-
 
 FileFingerprint loadedFingerprint(const std::string& path) {
   TCfgModel model;
@@ -168,7 +148,7 @@ TEST_F(SafeSave, TheNewFileIsAlwaysWritableByItsOwner) {
     const SaveResult result = saveSafely(path, "new");
     setSaveFaultInjector(nullptr, nullptr);
     if (reader.Done.joinable()) reader.Done.join();
-    EXPECT_EQ(failureOf(result), "None");
+    EXPECT_EQ(test::failureOf(result), "None");
     EXPECT_EQ(test::readBytes(path), "new");
     EXPECT_EQ(octal(statOf(path).Mode), octal(mode));
   }
@@ -180,7 +160,7 @@ TEST_F(SafeSaveAsRoot, SetuidAndSetgidBitsStayWithTheOwner) {
     TempDir dir;
     const std::string path = dir.file("orv.cfg");
     makeFile(path, "old", mode, OtherUser, OtherGroup);
-    EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
+    EXPECT_EQ(test::failureOf(saveSafely(path, "new")), "None");
     const Stat st = statOf(path);
     EXPECT_EQ(octal(st.Mode), octal(mode));
     EXPECT_EQ(st.Owner, OtherUser);
@@ -196,7 +176,7 @@ TEST_F(SafeSaveAsRoot, AFileDeletedSinceLoadingComesBackWithItsOwnerAndPermissio
   const FileFingerprint loaded = loadedFingerprint(path);
   fs::remove(path);
   const SaveResult result = saveSafely(path, "new", after(loaded));
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   const Stat st = statOf(path);
   EXPECT_EQ(octal(st.Mode), "0640");
   EXPECT_EQ(st.Owner, OtherUser);
@@ -234,10 +214,10 @@ TEST_F(SafeSaveAsRoot, ALinkIsFollowedOnlyWhereTheKernelsProtectedSymlinksRuleWo
     const SaveResult result = saveSafely(link, "new");
     EXPECT_TRUE(statOf(link).IsLink);
     if (c.Followed) {
-      EXPECT_EQ(failureOf(result), "None");
+      EXPECT_EQ(test::failureOf(result), "None");
       EXPECT_EQ(test::readBytes(secret), "new");
     } else {
-      EXPECT_EQ(failureOf(result), "LinkNotFollowed");
+      EXPECT_EQ(test::failureOf(result), "LinkNotFollowed");
       EXPECT_EQ(result.Link, link);
       EXPECT_EQ(test::readBytes(secret), "root only");
       EXPECT_EQ(test::fileNames(shared), std::set<std::string>{"orv.cfg"});
@@ -256,7 +236,7 @@ TEST_F(SafeSave, APathThatLeadsToAnotherFileThanTheOneLoadedIsNotWritten) {
   fs::create_symlink(elsewhere, path);
   for (bool overwrite : {false, true}) {
     const SaveResult result = saveSafely(path, "new", after(loaded, overwrite));
-    EXPECT_EQ(failureOf(result), "NotTheLoadedFile") << overwrite;
+    EXPECT_EQ(test::failureOf(result), "NotTheLoadedFile") << overwrite;
     EXPECT_EQ(test::readBytes(elsewhere), "[SYNC_START]\r\n");
     EXPECT_TRUE(statOf(path).IsLink);
   }
@@ -296,7 +276,7 @@ TEST_F(SafeSave, HardLinksAndExtendedAttributesStay) {
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
 
   const SaveResult result = saveSafely(path, "new");
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::InPlace);
   const Stat st = statOf(path);
   EXPECT_EQ(st.Inode, before.Inode);
@@ -314,7 +294,7 @@ TEST_F(SafeSave, ExtendedAttributesAloneAlsoMakeTheSaveGoInPlace) {
   makeFile(path, "old", 0644);
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
   const SaveResult result = saveSafely(path, "new");
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::InPlace);
   char value[16] = {};
   EXPECT_EQ(::getxattr(path.c_str(), "user.orvtest", value, sizeof value), 4);
@@ -370,13 +350,13 @@ TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
 
   // The next save must not write over the half-written file, nor touch the backup.
   const SaveResult next = saveSafely(path, "newer");
-  EXPECT_EQ(failureOf(next), "BackupInTheWay");
+  EXPECT_EQ(test::failureOf(next), "BackupInTheWay");
   EXPECT_EQ(next.Backup, backup);
   EXPECT_EQ(test::readBytes(backup), old);
   // Once the operator has put the old content back and removed the backup, saves go on.
   test::writeBytes(path, old);
   fs::remove(backup);
-  EXPECT_EQ(failureOf(saveSafely(path, "newer")), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "newer")), "None");
   EXPECT_EQ(test::readBytes(path), "newer");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
 }
@@ -393,7 +373,7 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
     injectOnce(injection);
     const SaveResult result = saveSafely(path, bigContent('n') + bigContent('m'));
     setSaveFaultInjector(nullptr, nullptr);
-    EXPECT_EQ(failureOf(result), "DiskFull");
+    EXPECT_EQ(test::failureOf(result), "DiskFull");
     EXPECT_EQ(result.Error.Code, ENOSPC);
     EXPECT_TRUE(result.Backup.empty());
     EXPECT_EQ(test::readBytes(path), old);
@@ -415,7 +395,7 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
   setSaveFaultInjector(&Both::inject, &writes);
   const SaveResult result = saveSafely(path, bigContent('n'));
   setSaveFaultInjector(nullptr, nullptr);
-  EXPECT_EQ(failureOf(result), "DiskFull");
+  EXPECT_EQ(test::failureOf(result), "DiskFull");
   EXPECT_EQ(fs::path(result.Backup).parent_path(), dir.path());
   EXPECT_TRUE(isBackupFileName("orv.cfg", fs::path(result.Backup).filename().string())) << result.Backup;
   EXPECT_EQ(test::readBytes(result.Backup), old);
@@ -431,7 +411,7 @@ TEST_F(SafeSave, AFileUnderTheUsualBackupNameNeitherStopsASaveInPlaceNorGoes) {
   for (const char* own : {"someone's own backup", "old"}) {
     SCOPED_TRACE(own);
     test::writeBytes(dir.file("orv.cfg~"), own);
-    EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
+    EXPECT_EQ(test::failureOf(saveSafely(path, "new")), "None");
     EXPECT_EQ(test::readBytes(path), "new");
     EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
     EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "orv.cfg~", "second-link.cfg"}));
@@ -451,9 +431,9 @@ TEST_F(SafeSave, AChangeByAnotherProgramSinceLoadingIsNotOverwrittenUnlessTheUse
   const FileFingerprint loaded = loadedFingerprint(path);
   test::writeBytes(path, theirs);
   const SaveResult refused = saveSafely(path, "new", after(loaded));
-  EXPECT_EQ(failureOf(refused), "ChangedSinceLoading");
+  EXPECT_EQ(test::failureOf(refused), "ChangedSinceLoading");
   EXPECT_EQ(test::readBytes(path), theirs);
-  EXPECT_EQ(failureOf(saveSafely(path, "new", after(loaded, true))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "new", after(loaded, true))), "None");
   EXPECT_EQ(test::readBytes(path), "new");
 }
 
@@ -464,12 +444,12 @@ TEST_F(SafeSave, TheSameBytesWrittenAgainOrPutInPlaceAreNoChange) {
   makeFile(path, bytes, 0644);
   const FileFingerprint loaded = loadedFingerprint(path);
   test::writeBytes(path, bytes);  // written again: a new modification time, the same bytes
-  EXPECT_EQ(failureOf(saveSafely(path, bytes + "1", after(loaded))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, bytes + "1", after(loaded))), "None");
   const FileFingerprint again = loadedFingerprint(path);
   // Another editor saved the same content by rename: a new file, the same bytes.
   test::writeBytes(dir.file("tmp"), bytes + "1");
   fs::rename(dir.file("tmp"), path);
-  EXPECT_EQ(failureOf(saveSafely(path, "new", after(again))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "new", after(again))), "None");
 }
 
 TEST_F(SafeSave, AFileCreatedSinceAnEmptyLoadIsAChange) {
@@ -478,7 +458,7 @@ TEST_F(SafeSave, AFileCreatedSinceAnEmptyLoadIsAChange) {
   const FileFingerprint loaded = loadedFingerprint(path);
   ASSERT_FALSE(loaded.Exists);
   makeFile(path, "someone else's", 0644);
-  EXPECT_EQ(failureOf(saveSafely(path, "new", after(loaded))), "ChangedSinceLoading");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "new", after(loaded))), "ChangedSinceLoading");
   EXPECT_EQ(test::readBytes(path), "someone else's");
 }
 
@@ -487,9 +467,9 @@ TEST_F(SafeSave, WhatASaveWroteIsItsFingerprintForTheNextSave) {
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0644);
   const SaveResult first = saveSafely(path, "new", after(loadedFingerprint(path)));
-  ASSERT_EQ(failureOf(first), "None");
+  ASSERT_EQ(test::failureOf(first), "None");
   EXPECT_EQ(first.Saved.Hash, contentHash("new"));
-  EXPECT_EQ(failureOf(saveSafely(path, "newer", after(first.Saved))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "newer", after(first.Saved))), "None");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -541,7 +521,7 @@ TEST_F(SafeSave, EachFailureSaysItsCauseAndLeavesTheFileAsItWas) {
     injectOnce(injection);
     const SaveResult result = saveSafely(path, bigContent('n'));
     setSaveFaultInjector(nullptr, nullptr);
-    EXPECT_EQ(failureOf(result), c.Failure);
+    EXPECT_EQ(test::failureOf(result), c.Failure);
     EXPECT_EQ(result.Error.Code, c.Errno);
     EXPECT_FALSE(result.Error.Message.empty());
     EXPECT_EQ(test::readBytes(path), "old");
@@ -555,7 +535,7 @@ TEST_F(SafeSave, ALockThatStaysHeldIsAReadOnlyFile) {
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0444);
   const SaveResult result = saveSafely(path, "new");
-  EXPECT_EQ(failureOf(result), "ReadOnlyFile");
+  EXPECT_EQ(test::failureOf(result), "ReadOnlyFile");
   EXPECT_EQ(test::readBytes(path), "old");
   EXPECT_EQ(octal(statOf(path).Mode), "0444");
 }
@@ -612,7 +592,7 @@ TEST_F(SafeSave, OnlyTheTemporaryFilesOfProcessesThatEndedAreRemoved) {
   for (const auto& name : {dead, running, elsewhere, otherFile})
     test::writeBytes(dir.file(name), std::string(100, 'x'));
 
-  EXPECT_EQ(failureOf(saveSafely(path, "new")), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, "new")), "None");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", running, elsewhere, otherFile}));
 }
 

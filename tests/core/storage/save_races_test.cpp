@@ -57,37 +57,6 @@ std::string octal(mode_t mode) {
   return text;
 }
 
-const char* failureName(SaveFailure failure) {
-  switch (failure) {
-    case SaveFailure::None:
-      return "None";
-    case SaveFailure::NoPath:
-      return "NoPath";
-    case SaveFailure::ReadOnlyFile:
-      return "ReadOnlyFile";
-    case SaveFailure::FolderNotWritable:
-      return "FolderNotWritable";
-    case SaveFailure::DiskFull:
-      return "DiskFull";
-    case SaveFailure::ReadOnlyFileSystem:
-      return "ReadOnlyFileSystem";
-    case SaveFailure::NotRegularFile:
-      return "NotRegularFile";
-    case SaveFailure::ChangedSinceLoading:
-      return "ChangedSinceLoading";
-    case SaveFailure::LinkNotFollowed:
-      return "LinkNotFollowed";
-    case SaveFailure::NotTheLoadedFile:
-      return "NotTheLoadedFile";
-    case SaveFailure::BackupInTheWay:
-      return "BackupInTheWay";
-    case SaveFailure::Other:
-      return "Other";
-  }
-  return "?";
-}
-std::string failureOf(const SaveResult& result) { return failureName(result.Failure); }
-
 // A configuration whose sections the reader finds, `jobs` MFTP jobs long (their pages from `firstPage`), so
 // that a test can tell a whole file from a mixed or cut one by loading it.
 std::string config(int loopDelay, int jobs = 3, int firstPage = 100) {
@@ -113,6 +82,22 @@ SaveOptions after(const FileFingerprint& loaded, bool overwrite = false) {
   options.Loaded = loaded;
   options.Overwrite = overwrite;
   return options;
+}
+
+// In a child process as `user` (also its group), with TMPDIR at `fallback`: loads `path` and saves
+// config(141) over what it loaded. 0: saved in place; 1: not loaded whole; 2: the save failed; 3: saved by
+// rename; 10: the child could not become the user; nullopt: the child hung or died of a signal.
+std::optional<int> loadAndSaveAs(uid_t user, const std::string& path, const fs::path& fallback) {
+  return test::runInChild([&] {
+    if (!test::becomeUser(user, user)) return 10;
+    ::setenv("TMPDIR", fallback.c_str(), 1);
+    LoadResult loaded;
+    load(path, &loaded);
+    if (loaded.Status != LoadStatus::Loaded) return 1;
+    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
+    if (!result.ok()) return 2;
+    return result.Method == SaveMethod::InPlace ? 0 : 3;
+  });
 }
 
 int stressRounds() {
@@ -269,7 +254,7 @@ TEST_F(SaveRaces, AChangeWhileTheSaveWritesIsFoundRightBeforeTheReplacement) {
               }};
     const SaveResult result = saveWith(at, path, bigConfig(140), after(loaded));
     EXPECT_GT(at.Calls, 0) << "the step was reached";
-    EXPECT_EQ(failureOf(result), "ChangedSinceLoading");
+    EXPECT_EQ(test::failureOf(result), "ChangedSinceLoading");
     EXPECT_EQ(test::readBytes(path), theirs);
     std::set<std::string> expected = {"orv.cfg"};
     if (c.InPlace) expected.insert("link.cfg");
@@ -291,13 +276,13 @@ TEST_F(SaveRaces, AFileRenamedOverThePathAfterTheLastLookIsExchangedBack) {
   const std::string theirs = config(480);
   AtStep at{SaveStep::Rename, [&] { replaceByRename(dir, path, theirs); }};
   const SaveResult result = saveWith(at, path, config(141), after(loaded));
-  EXPECT_EQ(failureOf(result), "ChangedSinceLoading");
+  EXPECT_EQ(test::failureOf(result), "ChangedSinceLoading");
   EXPECT_TRUE(result.Backup.empty());
   EXPECT_EQ(test::readBytes(path), theirs);
   EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
   // Asked to overwrite it, the save does.
   const SaveResult overwritten = saveSafely(path, config(142), after(loaded, true));
-  EXPECT_EQ(failureOf(overwritten), "None");
+  EXPECT_EQ(test::failureOf(overwritten), "None");
   EXPECT_EQ(test::readBytes(path), config(142));
 }
 
@@ -309,7 +294,7 @@ TEST_F(SaveRaces, AFileMadeWhileTheSaveWritesIsNotReplaced) {
   const FileFingerprint loaded = load(path);
   ASSERT_FALSE(loaded.Exists);
   AtStep at{SaveStep::Rename, [&] { test::writeBytes(path, "someone else's"); }};
-  EXPECT_EQ(failureOf(saveWith(at, path, config(140), after(loaded))), "ChangedSinceLoading");
+  EXPECT_EQ(test::failureOf(saveWith(at, path, config(140), after(loaded))), "ChangedSinceLoading");
   EXPECT_EQ(test::readBytes(path), "someone else's");
   EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
 }
@@ -341,7 +326,7 @@ TEST_F(SaveRaces, TwoSavesInPlaceAtOnceWaitForEachOther) {
     EXPECT_FALSE(secondDone.load()) << "the second save did not wait for the first one's lock";
     EXPECT_EQ(one.result(), SaveFailure::None);
     other.join();
-    EXPECT_EQ(failureOf(secondResult), "ChangedSinceLoading");
+    EXPECT_EQ(test::failureOf(secondResult), "ChangedSinceLoading");
     EXPECT_EQ(test::readBytes(path), first);
     EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "link.cfg"}));
   }
@@ -426,7 +411,7 @@ TEST_F(SaveRaces, AFileMadeReadOnlyDuringASaveIsNotMadeWritableAgain) {
     const std::string path = dir.file("orv.cfg");
     test::writeBytes(path, config(140));
     AtStep at{SaveStep::Sync, [&] { ::chmod(path.c_str(), 0444); }};
-    EXPECT_EQ(failureOf(saveWith(at, path, config(141), SaveOptions{})), "ReadOnlyFile");
+    EXPECT_EQ(test::failureOf(saveWith(at, path, config(141), SaveOptions{})), "ReadOnlyFile");
     EXPECT_EQ(test::readBytes(path), config(140));
     EXPECT_EQ(octal(modeOf(path)), "0444");
     EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
@@ -437,7 +422,7 @@ TEST_F(SaveRaces, AFileMadeReadOnlyDuringASaveIsNotMadeWritableAgain) {
     test::writeBytes(path, bigConfig(140));
     addHardLink(dir, path);
     AtStep at{SaveStep::Write, [&] { ::chmod(path.c_str(), 0444); }, 2};
-    EXPECT_EQ(failureOf(saveWith(at, path, bigConfig(141), SaveOptions{})), "None");
+    EXPECT_EQ(test::failureOf(saveWith(at, path, bigConfig(141), SaveOptions{})), "None");
     EXPECT_EQ(test::readBytes(path), bigConfig(141));
     EXPECT_EQ(octal(modeOf(path)), "0444");
   }
@@ -505,7 +490,7 @@ TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
     if (!link) fs::remove(dir.file("link.cfg"));
     for (const SaveOptions& options : {SaveOptions{}, after(loaded.Fingerprint, true)}) {
       const SaveResult result = saveSafely(path, config(300), options);
-      EXPECT_EQ(failureOf(result), "BackupInTheWay");
+      EXPECT_EQ(test::failureOf(result), "BackupInTheWay");
       EXPECT_EQ(result.Backup, backup);
       EXPECT_EQ(test::readBytes(path), half);
       EXPECT_EQ(test::readBytes(backup), old);
@@ -517,7 +502,7 @@ TEST_F(SaveRaces, ACrashsBackupIsFoundByTheNextLoadAndStopsEverySave) {
   LoadResult again;
   load(path, &again);
   EXPECT_EQ(again.Status, LoadStatus::Loaded);
-  EXPECT_EQ(failureOf(saveSafely(path, config(300), after(again.Fingerprint))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, config(300), after(again.Fingerprint))), "None");
 }
 
 // A signal (Ctrl-C, a logout) in the middle of a rewrite in place waits until the file is whole: the save
@@ -551,7 +536,7 @@ TEST_F(SaveRaces, FilesUnderOtherBackupNamesAreNeverTouched) {
   test::writeBytes(path, config(140));
   fs::create_hard_link(path, dir.file("orv.cfg~"));  // a second name, with the same content
   const SaveResult linked = saveSafely(path, config(141));
-  EXPECT_EQ(failureOf(linked), "None");
+  EXPECT_EQ(test::failureOf(linked), "None");
   EXPECT_EQ(linked.Method, SaveMethod::InPlace);
   EXPECT_TRUE(fs::exists(dir.file("orv.cfg~")));
   EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), config(141)) << "still the second name of the file";
@@ -560,7 +545,7 @@ TEST_F(SaveRaces, FilesUnderOtherBackupNamesAreNeverTouched) {
   addHardLink(dir, path);
   for (const std::string& own : {config(141), std::string("my own notes")}) {
     test::writeBytes(dir.file("orv.cfg~"), own);
-    EXPECT_EQ(failureOf(saveSafely(path, config(142))), "None");
+    EXPECT_EQ(test::failureOf(saveSafely(path, config(142))), "None");
     EXPECT_EQ(test::readBytes(dir.file("orv.cfg~")), own);
     EXPECT_EQ(test::readBytes(path), config(142));
     LoadResult loaded;
@@ -598,18 +583,7 @@ TEST_F(SaveRacesAsRoot, AFallbackFolderCannotBePlantedToStopASaveOrLockTheFile) 
     test::writeBytes(planted, "planted");
     ASSERT_EQ(::chown(planted.c_str(), Stranger, Stranger), 0);
   }
-  const auto outcome = test::runInChild([&] {
-    if (!test::becomeUser(OtherUser, OtherUser)) return 10;
-    ::setenv("TMPDIR", fallback.c_str(), 1);
-    LoadResult loaded;
-    load(path, &loaded);
-    if (loaded.Status != LoadStatus::Loaded) return 1;
-    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
-    if (!result.ok()) return 2;
-    return result.Method == SaveMethod::InPlace ? 0 : 3;
-  });
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(loadAndSaveAs(OtherUser, path, fallback), std::optional<int>(0));
   EXPECT_EQ(test::readBytes(path), config(141));
   EXPECT_EQ(test::readBytes(oldName), "planted");
   EXPECT_EQ(test::readBytes(newKind), "planted");
@@ -645,18 +619,7 @@ TEST_F(SaveRacesAsRoot, AFileInAFolderThatCannotBeListedIsSavedInPlace) {
   ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherGroup), 0);
   ::chmod(path.c_str(), 0666);
   ::chmod(folder.c_str(), 0711);
-  const auto outcome = test::runInChild([&] {
-    if (!test::becomeUser(Stranger, Stranger)) return 10;
-    ::setenv("TMPDIR", fallback.c_str(), 1);
-    LoadResult loaded;
-    load(path, &loaded);
-    if (loaded.Status != LoadStatus::Loaded) return 1;
-    const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
-    if (!result.ok()) return 2;
-    return result.Method == SaveMethod::InPlace ? 0 : 3;
-  });
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(loadAndSaveAs(Stranger, path, fallback), std::optional<int>(0));
   EXPECT_EQ(test::readBytes(path), config(141));
   EXPECT_TRUE(test::fileNames(fallback).empty());
 }
@@ -678,7 +641,7 @@ TEST_F(SaveRaces, ABackupThatCannotBeRemovedIsReported) {
   setSaveFaultInjector(&Refuse::inject, nullptr);
   const SaveResult result = saveSafely(path, config(141));
   setSaveFaultInjector(nullptr, nullptr);
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   EXPECT_EQ(test::readBytes(path), config(141));
   ASSERT_FALSE(result.Backup.empty());
   EXPECT_EQ(result.Error.Code, EIO);
@@ -716,7 +679,7 @@ TEST_F(SaveRaces, AFoldersDefaultAclDoesNotChangeTheSavedFilesPermissions) {
   ::removexattr(path.c_str(), "system.posix_acl_access");  // made before: as a file without an ACL
   ::chmod(path.c_str(), 0660);
   const SaveResult result = saveSafely(path, config(141), after(load(path)));
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::Renamed);
   EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), -1) << "the new file has an ACL";
   EXPECT_EQ(octal(modeOf(path)), "0660");
@@ -737,7 +700,7 @@ TEST_F(SaveRaces, InodeFlagsStayWithASaveByRename) {
   ::close(fd);
   if (!set) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
   const SaveResult result = saveSafely(path, config(141));
-  EXPECT_EQ(failureOf(result), "None");
+  EXPECT_EQ(test::failureOf(result), "None");
   EXPECT_EQ(result.Method, SaveMethod::Renamed);
   const int after = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(after, 0);
@@ -770,7 +733,7 @@ TEST_F(SaveRaces, TheLongestNamesAndPathsThatLoadAlsoSave) {
       ASSERT_EQ(loaded.Status, LoadStatus::Loaded);
       if (inPlace) ::setxattr(path.c_str(), "user.orvtest", "x", 1, 0);
       const SaveResult result = saveSafely(path, config(inPlace ? 142 : 141), after(loaded.Fingerprint));
-      EXPECT_EQ(failureOf(result), "None") << result.Error.Message;
+      EXPECT_EQ(test::failureOf(result), "None") << result.Error.Message;
       EXPECT_EQ(result.Method, inPlace ? SaveMethod::InPlace : SaveMethod::Renamed);
       EXPECT_EQ(test::readBytes(path), config(inPlace ? 142 : 141));
     }
@@ -803,7 +766,7 @@ TEST_F(SaveRaces, ATemporaryFileThatASaveStillHoldsIsNotRemoved) {
   test::writeBytes(dir.file(left), "left behind");
   const int fd = ::open(dir.file(held).c_str(), O_RDONLY);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  EXPECT_EQ(failureOf(saveSafely(path, config(141))), "None");
+  EXPECT_EQ(test::failureOf(saveSafely(path, config(141))), "None");
   ::close(fd);
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", held}));
 }
