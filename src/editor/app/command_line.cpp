@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/qt_text.h"
-#include "storage/config_path.h"
+#include "config/config_path.h"
 
 namespace orv {
 

@@ -24,6 +24,7 @@
 #include "app/watched_folders.h"
 #include "app/widget_parts.h"
 #include "config/config_file.h"
+#include "config/config_path.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
@@ -32,7 +33,6 @@
 #include "jobs/list_view.h"
 #include "jobs/mftp_page.h"
 #include "jobs/timer_page.h"
-#include "storage/config_path.h"
 #include "storage/edit_lock.h"
 #include "storage/status_files.h"
 

@@ -1,4 +1,4 @@
-#include "storage/config_path.h"
+#include "config/config_path.h"
 
 #include <gtest/gtest.h>
 

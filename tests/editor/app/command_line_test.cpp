@@ -15,9 +15,9 @@
 
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "config/config_path.h"
 #include "config/sync_fields.h"
 #include "gui_test_support.h"
-#include "storage/config_path.h"
 #include "test_support.h"
 
 using namespace orv;
