@@ -1,7 +1,8 @@
 # What may include what in src/ (run as a test: cmake -DSOURCE_DIR=<src> -P check_layering.cmake):
 #   core/    the C++ standard library and the platform's headers only: no Qt, nothing of editor/ or cli/;
 #            inside it, storage/ (the file system) knows nothing of config/ (the file's rules), and of
-#            config/ only the bridge between them (config_file.h, config_file.cpp) uses storage/;
+#            config/ only the bridge between them (config_file.h, config_file.cpp) uses storage/; text/ uses
+#            nothing else of the core, and timer/ (schedule expressions) only text/;
 #   cli/     its own headers and the core's: no Qt, nothing of editor/;
 #   editor/  its own headers, the core's and Qt: nothing of cli/.
 # Every quoted include must name a header of the including library or of one it may use, and no header path
@@ -35,6 +36,10 @@ foreach(library core cli editor)
           list(APPEND problems "core/${source}: includes \"${header}\": storage/ knows nothing of config/")
         elseif(source MATCHES "^config/" AND NOT source MATCHES "^config/config_file\\.(h|cpp)$" AND header MATCHES "^storage/")
           list(APPEND problems "core/${source}: includes \"${header}\": only config/config_file uses storage/")
+        elseif(source MATCHES "^text/" AND header MATCHES "^(config|storage|timer)/")
+          list(APPEND problems "core/${source}: includes \"${header}\": text/ uses nothing else of the core")
+        elseif(source MATCHES "^timer/" AND header MATCHES "^(config|storage)/")
+          list(APPEND problems "core/${source}: includes \"${header}\": timer/ uses only text/")
         endif()
       endif()
       set(found "")
@@ -69,5 +74,6 @@ if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "The layering of src/ is broken:\n  ${text}")
 endif()
-message(STATUS "Layering of src/ holds: core/ uses no Qt and nothing above it, its storage/ nothing of config/ and "
-               "its config/ storage/ only in config_file; cli/ and editor/ use only the core")
+message(STATUS "Layering of src/ holds: core/ uses no Qt and nothing above it, its storage/ nothing of config/, "
+               "its config/ storage/ only in config_file, its text/ nothing else and its timer/ only text/; cli/ and "
+               "editor/ use only the core")

@@ -176,16 +176,7 @@ std::tm headerTime() {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
     char* end = nullptr;
     const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end && *end == '\0') {
-      const auto t = static_cast<std::time_t>(seconds);
-      std::tm local{};
-#ifdef _WIN32
-      localtime_s(&local, &t);
-#else
-      localtime_r(&t, &local);
-#endif
-      return local;
-    }
+    if (end && *end == '\0') return localTimeAt(static_cast<std::time_t>(seconds));
   }
   return currentLocalTime();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/value_text.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 

@@ -6,6 +6,7 @@
 
 #include "config/file_format.h"
 #include "config/value_text.h"
+#include "text/ascii_text.h"
 #include "text/texts.h"
 #include "timer/schedule.h"
 

@@ -4,6 +4,7 @@
 
 #include "config/file_format.h"
 #include "config/value_text.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 

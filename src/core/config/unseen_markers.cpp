@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "config/file_format.h"
-#include "config/value_text.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 

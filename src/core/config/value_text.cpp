@@ -1,8 +1,8 @@
 #include "config/value_text.h"
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
+
+#include "text/ascii_text.h"
 
 namespace orv {
 
@@ -27,21 +27,6 @@ std::uint16_t HexToInt(std::string_view text) {
 
 namespace {
 
-// Leading blanks (spaces only) and an optional sign: where the digits start and whether a "-" came first.
-struct NumberStart {
-  std::size_t Digits = 0;
-  bool Negative = false;
-};
-NumberStart numberStart(std::string_view text) {
-  NumberStart start;
-  while (start.Digits < text.size() && text[start.Digits] == ' ') ++start.Digits;
-  if (start.Digits < text.size() && (text[start.Digits] == '+' || text[start.Digits] == '-')) {
-    start.Negative = text[start.Digits] == '-';
-    ++start.Digits;
-  }
-  return start;
-}
-
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -49,28 +34,15 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-// One or more decimal digits from `start` to the end, in the signed 32-bit range once the sign is applied.
-std::optional<std::int32_t> decimalNumber(std::string_view text, NumberStart start) {
-  std::size_t i = start.Digits;
-  if (i == text.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
-  }
-  if (start.Negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 }  // namespace
 
 std::optional<std::int32_t> StrToInt(std::string_view text) {
-  const NumberStart start = numberStart(text);
-  std::size_t i = start.Digits;
-  if (i == text.size() || text[i] != '$') return decimalNumber(text, start);
+  // Leading blanks and a sign as for a decimal number; "$" after them starts a hexadecimal one.
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size() || text[i] != '$') return WholeNumber(text);
   ++i;
   if (i == text.size()) return std::nullopt;
   std::uint64_t value = 0;
@@ -81,30 +53,8 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
     if (value > 0xFFFFFFFFull) return std::nullopt;
   }
   auto bits = static_cast<std::uint32_t>(value);
-  if (start.Negative) bits = 0u - bits;
+  if (negative) bits = 0u - bits;
   return static_cast<std::int32_t>(bits);
-}
-
-std::optional<std::int32_t> WholeNumber(std::string_view text) { return decimalNumber(text, numberStart(text)); }
-
-void copyAsciiUpper(const char* from, std::size_t size, char* to) {
-  for (std::size_t i = 0; i < size; ++i) to[i] = asciiUpper(from[i]);
-}
-
-void copyAsciiLower(const char* from, std::size_t size, char* to) {
-  for (std::size_t i = 0; i < size; ++i) to[i] = asciiLower(from[i]);
-}
-
-std::string asciiUpper(std::string_view s) {
-  std::string out(s);
-  copyAsciiUpper(out.data(), out.size(), out.data());
-  return out;
-}
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  copyAsciiLower(out.data(), out.size(), out.data());
-  return out;
 }
 
 }  // namespace orv

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "config/value_text.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 
@@ -126,23 +126,25 @@ void writeMftpSection(Lines& out, const TCfgModel& model) {
 }  // namespace
 
 std::string headerTimestamp(const std::tm& t) {
-  // The time separator is ":" here; a Windows build would take the user's separator.
+  // ":" between the parts of the time on every platform, whatever separator the user's settings name: it
+  // is what Czech settings name anyway, and the header is a comment that nothing reads back.
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
                 t.tm_hour, t.tm_min, t.tm_sec);
   return buffer;
 }
 
-std::tm currentLocalTime() {
-  const std::time_t now = std::time(nullptr);
+std::tm localTimeAt(std::time_t moment) {
   std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &now);
+  localtime_s(&local, &moment);
 #else
-  localtime_r(&now, &local);
+  localtime_r(&moment, &local);
 #endif
   return local;
 }
+
+std::tm currentLocalTime() { return localTimeAt(std::time(nullptr)); }
 
 std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, const std::tm& localTime) {
   std::string content;

@@ -14,6 +14,8 @@ std::string formatConfig(const TCfgModel& model, const TSyncFields& fields, cons
 
 // "dd.mm.yyyy hh:mm:ss"
 std::string headerTimestamp(const std::tm& localTime);
+// The local time of `moment`, and of now, as the header states it.
+std::tm localTimeAt(std::time_t moment);
 std::tm currentLocalTime();
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #include "timer/schedule.h"
 
-#include "config/value_text.h"
+#include "text/ascii_text.h"
 #include "text/texts.h"
 
 namespace orv {

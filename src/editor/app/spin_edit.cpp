@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/qt_text.h"
-#include "config/value_text.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 

@@ -15,8 +15,8 @@
 #include "app/save_refusal.h"
 #include "app/spin_edit.h"
 #include "app/widget_parts.h"
-#include "config/value_text.h"
 #include "jobs/add_imp_form.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 

@@ -19,8 +19,8 @@
 #include "app/qt_text.h"
 #include "app/save_refusal.h"
 #include "app/widget_parts.h"
-#include "config/value_text.h"
 #include "jobs/choosers.h"
+#include "text/ascii_text.h"
 #include "timer/timer_cmd_form.h"
 
 namespace orv {

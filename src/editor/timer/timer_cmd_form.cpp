@@ -17,7 +17,7 @@
 #include "app/qt_text.h"
 #include "app/spin_edit.h"
 #include "app/widget_parts.h"
-#include "config/value_text.h"
+#include "text/ascii_text.h"
 #include "timer/schedule.h"
 
 namespace orv {

@@ -19,9 +19,9 @@
 
 #include "config/findings.h"
 #include "config/model.h"
-#include "config/value_text.h"
 #include "storage/file_access.h"
 #include "test_support.h"
+#include "text/ascii_text.h"
 
 namespace orv {
 namespace {

@@ -16,9 +16,9 @@
 #include "config/model.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
-#include "config/value_text.h"
 #include "config/writer.h"
 #include "test_support.h"
+#include "text/ascii_text.h"
 #include "text/texts.h"
 
 namespace orv {

@@ -1,0 +1,2 @@
+#include "text/ascii_text.h"
+#include "config/grammar.h"
