@@ -1,7 +1,11 @@
 #include "check_report.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "config/file_format.h"
 #include "config/sync_fields.h"
+#include "text/codepage1250.h"
 
 namespace orv::cli {
 
@@ -77,11 +81,11 @@ std::size_t lineOf(const ReadFindings& findings, std::string_view key) {
   return line ? line : 1;
 }
 
-void note(std::vector<CheckLine>& lines, std::size_t line, std::string text) {
-  lines.push_back({line, false, std::move(text)});
+void note(CheckLines& lines, std::size_t line, const std::string& text) {
+  lines.add(line, CheckLines::SaveChangePlace, false, text);
 }
 
-void noteClamp(const ReadFindings& findings, std::vector<CheckLine>& lines, std::string_view key, std::int32_t value,
+void noteClamp(const ReadFindings& findings, CheckLines& lines, std::string_view key, std::int32_t value,
                const std::string& shown, const SpinRange& range) {
   if (findings.keyLine(key) == 0 || std::to_string(value) == shown) return;
   note(lines, findings.keyLine(key),
@@ -89,7 +93,72 @@ void noteClamp(const ReadFindings& findings, std::vector<CheckLine>& lines, std:
            std::to_string(range.Max) + "; the editor saves " + shown);
 }
 
+// Lines are kept in blocks of this size; a longer one gets a block of its own.
+constexpr std::size_t BlockSize = 1 << 20;
+
 }  // namespace
+
+std::string printable(std::string_view cp1250) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(cp1250.size());
+  for (const char c : cp1250) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 ||
+                         byte == 0x90 || byte == 0x98;
+    if (!control) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += Hex[byte >> 4];
+    shown += Hex[byte & 0xF];
+  }
+  return cp1250ToUtf8(shown);
+}
+
+namespace {
+
+std::string printedLine(bool warning, std::string_view text) {
+  return (warning ? "warning: " : "note: ") + printable(text) + "\n";
+}
+
+}  // namespace
+
+std::string printedFinding(const Finding& finding) {
+  return printedLine(isLostOnSave(finding.Kind), describeFinding(finding));
+}
+
+void CheckLines::add(const Finding& finding) {
+  store(finding.Line, placeOnLine(finding), isLostOnSave(finding.Kind), printedFinding(finding));
+}
+
+void CheckLines::add(std::size_t line, std::size_t place, bool warning, std::string_view text) {
+  store(line, place, warning, printedLine(warning, text));
+}
+
+void CheckLines::store(std::size_t line, std::size_t place, bool warning, const std::string& printed) {
+  if (m_blocks.empty() || m_blocks.back().size() + printed.size() > m_blocks.back().capacity()) {
+    m_blocks.emplace_back().reserve(std::max(BlockSize, printed.size()));
+  }
+  std::string& block = m_blocks.back();
+  m_entries.push_back({(static_cast<std::uint64_t>(line) << 4) | place, static_cast<std::uint32_t>(m_blocks.size() - 1),
+                       static_cast<std::uint32_t>(block.size())});
+  block += printed;
+  if (warning) ++m_warnings;
+}
+
+void CheckLines::sort() {
+  std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.Key, a.Block, a.Offset) < std::tie(b.Key, b.Block, b.Offset);
+  });
+}
+
+std::string_view CheckLines::printed(std::size_t i) const {
+  const Entry& entry = m_entries[i];
+  const std::string_view block = m_blocks[entry.Block];
+  return block.substr(entry.Offset, block.find('\n', entry.Offset) + 1 - entry.Offset);
+}
 
 std::string describeUnseenMarker(const UnseenMarker& unseen) {
   std::string text = "the section marker " + unseen.Marker + " is not read: ";
@@ -131,7 +200,7 @@ std::string describeFinding(const Finding& f) {
   return {};
 }
 
-void noteSaveChanges(const TCfgModel& model, const ReadFindings& findings, std::vector<CheckLine>& lines) {
+void noteSaveChanges(const TCfgModel& model, const ReadFindings& findings, CheckLines& lines) {
   const TSyncCfgRec& main = model.Main;
   TSyncFields fields = LoadSyncControls(main);
   noteClamp(findings, lines, key::Timer, main.Timer, fields.TimerValue, TimerValueRange);

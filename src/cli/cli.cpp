@@ -45,28 +45,6 @@ constexpr const char* Usage =
     "\n"
     "format stamps the header with the current local time, or with SOURCE_DATE_EPOCH when set.\n";
 
-// A text of the file made safe for a terminal: control characters (a name may hold an ESC or a NUL that
-// the reader keeps) are shown as \xHH, and so are the bytes that code page 1250 leaves undefined, which
-// would reach the terminal as C1 controls.
-std::string printable(const std::string& text) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 ||
-                         byte == 0x90 || byte == 0x98;
-    if (!control) {
-      shown += c;
-      continue;
-    }
-    shown += "\\x";
-    shown += Hex[byte >> 4];
-    shown += Hex[byte & 0xF];
-  }
-  return shown;
-}
-
 int usageError(std::ostream& err, const std::string& message) {
   err << "orvcfg-cli: " << message << "\nTry 'orvcfg-cli --help'.\n";
   return ExitFileError;
@@ -122,8 +100,8 @@ void sayUnseen(const std::string& path, const LoadResult& result, std::ostream& 
 // no file, something that is not a regular file, a link that is not followed, or a file that cannot be read.
 // A locked file or one with unseen sections loads view-only; the command decides.
 bool load(const std::string& path, TCfgModel& model, LoadResult& result, std::ostream& err,
-          ReadFindings* findings = nullptr) {
-  result = LoadConfig(path, model, findings);
+          ReadFindings* findings = nullptr, std::string* bytes = nullptr) {
+  result = LoadConfig(path, model, findings, bytes);
   switch (result.Status) {
     case LoadStatus::Loaded:
     case LoadStatus::Locked:
@@ -238,40 +216,38 @@ int format(const std::string& path, bool inPlace, bool force, std::ostream& out,
 
 int check(const std::string& path, std::ostream& out, std::ostream& err) {
   TCfgModel model;
+  CheckLines lines;
+  // What the load finds goes into the lines as it is found. The lines no section used are gone through
+  // below, in the bytes the load read, as the output reaches them: even kept as lines, a file of many
+  // short ones would take many times its size in memory.
   ReadFindings findings;
+  findings.handOver([&](const Finding& f) { lines.add(f); });
   findings.setIgnoredLinesKept(0);
+  std::string bytes;
   LoadResult result;
-  if (!load(path, model, result, err, &findings)) return ExitFileError;
+  if (!load(path, model, result, err, &findings, &bytes)) return ExitFileError;
   if (result.Status == LoadStatus::Locked) {
     err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
     return ExitFileError;
   }
-  // The lines no pass used are gone through below, from the bytes, as the output reaches them: kept as
-  // findings, a file of many short lines would take many times its size in memory.
-  const FileContent content = readFile(path);
-  if (!content.ok()) {
-    err << "orvcfg-cli: " << path << ": cannot be read: " << content.Error.Message << '\n';
-    return ExitFileError;
-  }
-  std::vector<CheckLine> lines;
-  for (const Finding& f : findings.all()) lines.push_back({f.Line, isWarning(f.Kind), describeFinding(f)});
   noteSaveChanges(model, findings, lines);
-  std::stable_sort(lines.begin(), lines.end(), [](const CheckLine& a, const CheckLine& b) { return a.Line < b.Line; });
-  const auto say = [&](const CheckLine& line) {
-    out << path << ':' << line.Line << ": " << (line.Warning ? "warning" : "note") << ": "
-        << cp1250ToUtf8(printable(line.Text)) << '\n';
-  };
   if (result.Status == LoadStatus::UnfinishedSave)
     out << path << ": warning: " << unfinishedSaveMessage(path, result.Backup) << '\n';
-  // The notes of ignored lines join the others in the order of the lines; on a line that holds others they
-  // follow them.
+  // The lines no section used join the others in the order of the lines; on a line that holds others they
+  // follow them. A save drops them, so they are warnings.
+  lines.sort();
   std::size_t next = 0;
-  forEachIgnoredLine(content.Bytes, findings, [&](const Finding& ignored) {
-    for (; next < lines.size() && lines[next].Line <= ignored.Line; ++next) say(lines[next]);
-    say({ignored.Line, isWarning(ignored.Kind), describeFinding(ignored)});
+  const auto sayUpTo = [&](std::size_t line) {
+    for (; next < lines.size() && lines.line(next) <= line; ++next)
+      out << path << ':' << lines.line(next) << ": " << lines.printed(next);
+  };
+  forEachIgnoredLine(bytes, findings, [&](const Finding& ignored) {
+    sayUpTo(ignored.Line);
+    out << path << ':' << ignored.Line << ": " << printedFinding(ignored);
   });
-  for (; next < lines.size(); ++next) say(lines[next]);
-  return findings.warningCount() > 0 || result.Status == LoadStatus::UnfinishedSave ? ExitWarnings : ExitOk;
+  sayUpTo(static_cast<std::size_t>(-1));
+  const bool lost = lines.warnings() > 0 || findings.ignoredLinesNotKept() > 0;
+  return lost || result.Status == LoadStatus::UnfinishedSave ? ExitWarnings : ExitOk;
 }
 
 int unlock(const std::string& path, std::ostream& out, std::ostream& err) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -345,23 +346,55 @@ TEST(CliSignals, ASignalWhileReadingNeverLeavesTheFileReadOnly) {
 // ---------------------------------------------------------------------------------------------------------
 // What check costs
 
-// A file of many short lines that the reader ignores: check notes each as the output reaches it instead of
-// gathering them first, which took 18 to 41 times the file's size in memory. (Under AddressSanitizer its
-// quarantine of freed memory is switched off, so that what is measured is what the program keeps.)
-TEST(CliCheckMemory, ManyIgnoredLinesTakeAboutTheFilesSize) {
+// check reports from the load: what it finds is kept as the few bytes that check prints of it, and the lines
+// that no section used are gone through in the bytes the load read as the output reaches them. A file of
+// dropped items took 14 to 15 times its size, one of ignored lines 18 to 41 times; check stays within the five
+// times that dump takes. Each shape is measured in a test program of its own that holds nothing else: a
+// process started from it counts the starting program's memory as its own until it has started. (Under
+// AddressSanitizer its quarantine of freed memory is switched off, so that what is measured is what the
+// program keeps.)
+struct FindingsFile {
+  const char* Name;
+  const char* Head;
+  int Lines;
+  const char* Line;  // with %d for the line's number
+};
+
+void PrintTo(const FindingsFile& shape, std::ostream* out) { *out << shape.Name; }
+
+class CliCheckMemory : public ::testing::TestWithParam<FindingsFile> {};
+
+TEST_P(CliCheckMemory, AFileOfFindingsTakesLessThanFiveTimesItsSize) {
+  const FindingsFile& shape = GetParam();
   TempDir dir;
   const std::vector<std::string> environment = {"ASAN_OPTIONS=quarantine_size_mb=0"};
-  const std::string small = writeFile(dir, "x\r\n", 0644, "small.cfg");
-  std::string lines;
-  for (int i = 0; i < 500000; ++i) lines += "x\r\n";
-  const std::string large = writeFile(dir, lines, 0644, "large.cfg");
-  const test::ProgramRun base = test::runProgram({cliProgram(), "check", small}, environment);
+  const test::ProgramRun base = test::runProgram({cliProgram(), "check", writeFile(dir, "x\r\n", 0644, "small.cfg")},
+                                                 environment);
+  // Written a line at a time, so that this program does not grow by the file.
+  const std::string large = dir.file("large.cfg");
+  std::FILE* file = std::fopen(large.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(shape.Head, file);
+  for (int i = 0; i < shape.Lines; ++i) std::fprintf(file, shape.Line, i);
+  ASSERT_EQ(std::fclose(file), 0);
+  const auto size = static_cast<long>(std::filesystem::file_size(large));
   const test::ProgramRun big = test::runProgram({cliProgram(), "check", large}, environment, 60s);
-  ASSERT_EQ(big.Code, 0) << big.Err;
-  EXPECT_GE(std::count(big.Out.begin(), big.Out.end(), '\n'), 500000);
+  ASSERT_EQ(big.Code, 1) << big.Err;
+  EXPECT_GE(std::count(big.Out.begin(), big.Out.end(), '\n'), shape.Lines);
   const long grew = big.PeakMemoryKb - base.PeakMemoryKb;
-  EXPECT_LT(grew * 1024, 4 * static_cast<long>(lines.size())) << grew << " kB more for " << lines.size() << " bytes";
+  EXPECT_LT(grew * 1024, 5 * size) << grew << " kB more for " << size << " bytes";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CliCheckMemory,
+    ::testing::Values(FindingsFile{"IgnoredLines", "", 400000, "x\r\n"},
+                      FindingsFile{"DroppedTimerJobs", "[TIMER_START]\r\n[TIMER]\r\n", 35000,
+                                   "0 2 * * * X c:\\orv\\a c:\\orv\\b    @Job %06d\r\n"},
+                      FindingsFile{"DroppedWatchedFolders", "[SYNC_START]\r\n", 30000,
+                                   "[FOLDER]    @F%06d\r\nPAGES=100\r\n[END]\r\n"},
+                      FindingsFile{"DroppedMftpJobs", "[MFTP_START]\r\n", 30000,
+                                   "[PAGE]    @M%06d\r\nPAGE=abc\r\n[END]\r\n"}),
+    [](const ::testing::TestParamInfo<FindingsFile>& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------------------
 // Other users

@@ -47,6 +47,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
+bool dropsOrReplaces(FindingKind kind) {
+  return kind == FindingKind::ItemDropped || kind == FindingKind::PageEntrySkipped ||
+         kind == FindingKind::NotAnInteger || kind == FindingKind::BadHexPair || kind == FindingKind::UnseenMarker;
+}
+
 std::string describe(const Finding& f) {
   static const char* const kinds[] = {"SectionMissing", "AutomaticName", "ItemDropped", "PageEntrySkipped",
                                       "NotAnInteger",   "BadHexPair",    "HexPairsBeyondField", "LineIgnored",
@@ -55,7 +60,7 @@ std::string describe(const Finding& f) {
   static const char* const reasons[] = {"NoWorkingDir",     "NoAcceptedPages", "NoSource", "NoTarget", "BadScheduleField",
                                         "BadAction",        "NotAnInteger",    "NoPage",   "NoInterval"};
   std::ostringstream out;
-  out << f.Line << ' ' << kinds[static_cast<int>(f.Kind)] << (isWarning(f.Kind) ? " (warning)" : " (note)");
+  out << f.Line << ' ' << kinds[static_cast<int>(f.Kind)] << (dropsOrReplaces(f.Kind) ? " (warning)" : " (note)");
   switch (f.Kind) {
     case FindingKind::SectionMissing: out << " section " << static_cast<int>(f.In); break;
     case FindingKind::AutomaticName: out << ' ' << items[static_cast<int>(f.Item)] << " \"" << f.Name << '"'; break;

@@ -46,6 +46,10 @@ std::string dataFile(std::string_view name);  // path of a fixture in tests/data
 // The bytes in an anonymous temporary file, open for reading from its start.
 FileHandle bytesAsFile(std::string_view bytes);
 
+// What the reader dropped or replaced of what it read: an item, a page entry, a value, a section it cannot
+// see (a "warning" where findings are described). Its other findings (missing sections, automatic names,
+// pairs beyond a field, lines it passed over) note what it did not read.
+bool dropsOrReplaces(FindingKind kind);
 // Every field of a finding that its kind uses, on one line, for comparing findings and for failure messages.
 std::string describe(const Finding& finding);
 // All of them, one line each, in their order.

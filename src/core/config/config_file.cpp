@@ -13,20 +13,6 @@ namespace orv {
 
 namespace {
 
-// What the last pass adds to the findings, once the whole file has been read: the markers the reader
-// cannot see, and every line that no pass made use of.
-void noteUnseenAndIgnored(std::string_view content, const std::vector<UnseenMarker>& unseen, ReadFindings& findings) {
-  for (const UnseenMarker& marker : unseen) {
-    Finding f;
-    f.Kind = FindingKind::UnseenMarker;
-    f.Line = marker.Line;
-    f.Value = marker.Marker;
-    f.Cause = marker.Cause;
-    findings.add(std::move(f));
-  }
-  noteIgnoredLines(content, findings);
-}
-
 // What the first pass read, which every later pass must read again: otherwise the file changed between
 // them, and what was read mixes two versions of it.
 struct FirstRead {
@@ -97,9 +83,52 @@ void setFingerprint(LoadResult& result, const FirstRead& first) {
   f.Mode = first.Stat.Mode | OwnerWriteBit;
 }
 
-// One load from the path: per section, the file held (the edit lock and the advisory lock, waited for),
-// read whole and its section read from those bytes.
-Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings, LoadResult& result) {
+LoadPassObserver g_passObserver = nullptr;
+void* g_passObserverContext = nullptr;
+
+// The held reads of one load. A pass holds the file (the edit lock and the advisory lock, waited for) as
+// long as it reads it: once per section, so that another editor or the service finds the file free between
+// them as it always has. The first pass keeps the bytes; each later one reads the file through and compares
+// it with them (size, version and content hash). `held` counts the passes that held the file.
+Pass holdAndRead(const PathInfo& info, FileContent& content, std::size_t& held, LoadResult& result) {
+  std::optional<FirstRead> first;
+  for (held = 0; held < std::size(AllSections); ++held) {
+    ReadHold hold;
+    FileStat stat;
+    SystemError error;
+    const ReadHold::Outcome outcome = hold.take(info.File, stat, error);
+    if (outcome != ReadHold::Outcome::Held) return holdFailed(outcome, stat, error, result);
+    if (!first) {
+      content = readToEnd(hold.file(), stat.Size);
+      if (!content.ok()) {
+        result.Status = LoadStatus::ReadError;
+        result.Error = content.Error;
+        return Pass::Done;
+      }
+      first = FirstRead{stat, content.Bytes.size(), content.Hash};
+    } else {
+      const ContentDigest again = digestToEnd(hold.file());
+      if (!again.ok()) {
+        result.Status = LoadStatus::ReadError;
+        result.Error = again.Error;
+        return Pass::Done;
+      }
+      if (!sameVersion(first->Stat, stat) || first->Size != again.Size || first->Hash != again.Hash)
+        return Pass::FileChanged;
+    }
+    // Asked while the file is held for the last time: no save of this program is at work then, so a backup
+    // is one of a save that broke off (or failed to put the old content back).
+    if (held + 1 == std::size(AllSections)) result.Backup = unfinishedSaveBackup(info.File, stat);
+    hold.release();
+    if (g_passObserver) g_passObserver(held + 1, g_passObserverContext);
+  }
+  setFingerprint(result, *first);
+  return Pass::Done;
+}
+
+// One load from the path: the held reads, then the sections read from the bytes in one pass over them.
+Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings, std::string* bytes,
+              LoadResult& result) {
   const PathInfo info = inspectPath(path);
   if (auto refused = refusedBeforeReading(info)) {
     result = std::move(*refused);
@@ -107,41 +136,23 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
   }
   result.Kind = info.Stat.Kind;
   result.Fingerprint.File = info.File;
-  std::optional<FirstRead> first;
-  std::vector<UnseenMarker> unseen;
-  FileContent content;  // each pass reads into the memory of the pass before it
-  for (Section section : AllSections) {
-    ReadHold hold;
-    FileStat stat;
-    SystemError error;
-    const ReadHold::Outcome held = hold.take(info.File, stat, error);
-    if (held != ReadHold::Outcome::Held) return holdFailed(held, stat, error, result);
-    content = readToEnd(hold.file(), stat.Size, std::move(content.Bytes));
-    if (!content.ok()) {
-      result.Status = LoadStatus::ReadError;
-      result.Error = content.Error;
-      return Pass::Done;
-    }
-    const std::uint64_t hash = content.Hash;
-    if (first && (!sameVersion(first->Stat, stat) || first->Size != content.Bytes.size() || first->Hash != hash))
-      return Pass::FileChanged;
-    if (!first) first = FirstRead{stat, content.Bytes.size(), hash};
-    readSection(section, content.Bytes, model, findings);
-    if (section != Section::Mftp) continue;
-    unseen = findUnseenMarkers(content.Bytes);
-    if (findings) noteUnseenAndIgnored(content.Bytes, unseen, *findings);
-    // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
-    // that broke off (or failed to put the old content back).
-    result.Backup = unfinishedSaveBackup(info.File, stat);
+  FileContent content;
+  std::size_t held = 0;
+  if (holdAndRead(info, content, held, result) == Pass::FileChanged) return Pass::FileChanged;
+  // What the passes that held the file read: every section, or those before a pass that found the file
+  // locked or could not read it (then the bytes are still those of the first pass).
+  if (held < std::size(AllSections)) {
+    readSections(content.Bytes, held, model, findings);
+    return Pass::Done;
   }
-  setFingerprint(result, *first);
-  result.Unseen = std::move(unseen);
+  result.Unseen = readWholeFile(content.Bytes, model, findings);
   if (!result.Backup.empty())
     result.Status = LoadStatus::UnfinishedSave;
   else if (!result.Unseen.empty())
     result.Status = LoadStatus::UnseenData;
   else
     result.Status = LoadStatus::Loaded;
+  if (bytes) *bytes = std::move(content.Bytes);
   return Pass::Done;
 }
 
@@ -149,16 +160,18 @@ constexpr int LoadAttempts = 3;
 
 }  // namespace
 
-LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings) {
+void setLoadPassObserver(LoadPassObserver observer, void* context) {
+  g_passObserver = observer;
+  g_passObserverContext = context;
+}
+
+LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings, std::string* bytes) {
   if (path.empty()) return {};
-  // A load that has to start again starts from what the caller gave.
-  const TCfgModel start = model;
-  const std::optional<ReadFindings> startFindings = findings ? std::optional<ReadFindings>(*findings) : std::nullopt;
+  // The model and the findings are touched only once every pass held the file and read the same bytes, so
+  // a load that has to start again starts from what the caller gave.
   for (int attempt = 1;; ++attempt) {
     LoadResult result;
-    if (loadOnce(path, model, findings, result) == Pass::Done) return result;
-    model = start;
-    if (findings) *findings = *startFindings;
+    if (loadOnce(path, model, findings, bytes, result) == Pass::Done) return result;
     if (attempt == LoadAttempts) {
       result = LoadResult{};
       result.Status = LoadStatus::ReadError;

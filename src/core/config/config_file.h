@@ -45,12 +45,20 @@ struct LoadResult {
   bool editable() const { return Status == LoadStatus::Loaded || Status == LoadStatus::NoFile; }
 };
 
-// Reads orv.cfg at `path` into `model`, one pass per section (synchronizer, import, timer, MFTP), each
-// under the edit lock: the lock is awaited (waitUntilUnlocked), taken, the file read whole and its section
-// read from those bytes, and the lock released. A file that changed between two passes is read again from
-// the start. Never throws; bad content is replaced, skipped or dropped. With `findings`, what the reader
-// noticed, including every unseen marker and, when every pass ran, every line that no pass made use of.
-LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr);
+// Reads orv.cfg at `path` into `model`. The file is held once per section (synchronizer, import, timer,
+// MFTP) as the edit lock asks: the lock is awaited (waitUntilUnlocked), taken, the file read through and the
+// lock released. The first pass keeps the bytes and every later one must read the same (size, version and
+// content hash), or the load starts again; then the sections are read from those bytes, in one pass over
+// their lines (readWholeFile). Never throws; bad content is replaced, skipped or dropped. With `findings`,
+// what the reader noticed, including, when every pass held the file, every unseen marker and every line that
+// no section made use of. With `bytes`, the bytes that were read whole, whose lines the findings count.
+LoadResult LoadConfig(const std::string& path, TCfgModel& model, ReadFindings* findings = nullptr,
+                      std::string* bytes = nullptr);
+
+// Test seam for the moment where a test acts as another program between two held reads of a load: the
+// observer, when set, is called after each pass has released the file, with the number of that pass (1 to 4).
+using LoadPassObserver = void (*)(std::size_t pass, void* context);
+void setLoadPassObserver(LoadPassObserver observer, void* context);
 
 // Replaces the file at `path` with formatConfig(...) through saveSafely: the file holds its old or
 // its whole new content at every moment, and a failure says why (SaveResult). With `options.Loaded`, a

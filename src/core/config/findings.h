@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ enum class DropReason {
 struct Finding {
   FindingKind Kind = FindingKind::LineIgnored;
   std::size_t Line = 0;                     // 1-based
-  Section In = Section::Sync;               // SectionMissing
+  Section In = Section::Sync;               // the section that found it; SectionMissing: the one not found
   ItemKind Item = ItemKind::WatchedFolder;  // AutomaticName, ItemDropped
   std::string Name;                         // AutomaticName, ItemDropped
   DropReason Reason = DropReason::NoWorkingDir;
@@ -66,34 +67,45 @@ struct Finding {
   bool operator==(const Finding&) const = default;
 };
 
-// What the editor loses or replaces of what the file says: an item or entry it drops, a value it replaces,
-// a section it cannot see. The rest (a missing section, an automatic name, what the reader passes over)
-// changes nothing the editor would hold otherwise.
-bool isWarning(FindingKind kind);
-
 // What a save would not write back, so that the file loses it: everything the reader dropped, replaced,
 // cut short or passed over. Automatic names and missing sections lose nothing; comments and empty lines
-// are never findings (the canonical layout has its own).
+// are never findings (the canonical layout has its own). The editor asks before it lets the user edit a
+// file that holds any of these, and orvcfg-cli check warns of exactly these.
 bool isLostOnSave(FindingKind kind);
+
+// Where a finding stands among the findings of its line: those of the sections in the order of a load's
+// passes (synchronizer, import, timer, MFTP), then the markers the reader cannot see, then the note that
+// no section used the line.
+std::size_t placeOnLine(const Finding& finding);
 
 class ReadFindings {
 public:
-  void add(Finding finding) { m_items.push_back(std::move(finding)); }
+  void add(Finding finding) {
+    if (m_handOver)
+      m_handOver(std::move(finding));
+    else
+      m_items.push_back(std::move(finding));
+  }
+  // Hands every finding to `handOver` as it is found, in place of keeping it (all() stays empty): a file
+  // of millions of dropped items would take many times its size in memory as findings.
+  void handOver(std::function<void(Finding)> handOver) { m_handOver = std::move(handOver); }
 
-  // A file may hold millions of lines that no pass uses; a user of the findings that shows only the first
-  // of them keeps only so many (the rest are counted), and one that shows them all can go through them
-  // itself (forEachIgnoredLine) instead of keeping any. By default all are kept.
+  // A file may hold millions of lines that no section uses; a user of the findings that shows only the
+  // first of them keeps only so many (the rest are counted), and one that shows them all can go through
+  // them itself (forEachIgnoredLine) instead of keeping any. By default all are kept.
   void setIgnoredLinesKept(std::size_t most) { m_ignoredLinesKept = most; }
-  void addIgnoredLine(Finding finding) {
+  // `make` gives the finding, asked only when it is kept.
+  template <typename Make>
+  void addIgnoredLine(Make&& make) {
     if (m_ignoredLinesAdded++ < m_ignoredLinesKept)
-      add(std::move(finding));
+      add(make());
     else
       ++m_ignoredLinesNotKept;
   }
   // The ignored lines that were passed over and not kept.
   std::size_t ignoredLinesNotKept() const { return m_ignoredLinesNotKept; }
 
-  // Lines that some section pass made use of (markers, block headers, keys, job lines).
+  // Lines that some section made use of (markers, block headers, keys, job lines).
   void markUsed(std::size_t line) {
     if (line == 0) return;
     if (m_used.size() < line) m_used.resize(line, false);
@@ -109,13 +121,16 @@ public:
   }
 
   const std::vector<Finding>& all() const { return m_items; }
-  std::size_t warningCount() const;
-  // Orders the findings by line, keeping the order in which they were found on one line.
+  // Orders the findings by line, and on one line by placeOnLine, keeping the order in which they were found.
   void sortByLine();
+  // Orders the findings from the `from`th on by placeOnLine alone, keeping the order in which they were
+  // found otherwise: first all of the synchronizer section, then all of the import section, and so on.
+  void sortBySection(std::size_t from);
   // The findings that a save would not write back, in the order they stand in.
   std::vector<Finding> lostOnSave() const;
 
 private:
+  std::function<void(Finding)> m_handOver;
   std::vector<Finding> m_items;
   std::vector<bool> m_used;
   std::map<std::string, std::size_t> m_keyLines;

@@ -1,8 +1,11 @@
 #include "config/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
+#include <variant>
 
 #include "config/file_format.h"
 #include "config/value_text.h"
@@ -17,84 +20,139 @@ namespace {
 constexpr int SinglePageLabel = 1;  // "Stránka:"
 constexpr int RangeLabel = 2;       // "Rozsah :"
 
-struct SectionMarkers {
-  std::string_view Start;
-  std::string_view End;
+void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
+
+// What a normalised line is to the sections, found once per line. Every marker begins with "[".
+enum class LineKind {
+  Empty,
+  Other,
+  SyncStart,
+  SyncEnd,
+  ImportStart,
+  ImportEnd,
+  TimerStart,
+  TimerEnd,
+  MftpStart,
+  MftpEnd,
+  BlockEnd,  // "[END]"
+  Folder,    // begins with "[FOLDER]"
+  Main,      // begins with "[MAIN]"
+  Timer,     // begins with "[TIMER]"
+  Page,      // begins with "[PAGE]"
 };
 
-SectionMarkers markersOf(Section section) {
+LineKind classify(std::string_view line) {
+  if (line.empty()) return LineKind::Empty;
+  if (line.front() != '[') return LineKind::Other;
+  static constexpr std::pair<std::string_view, LineKind> Whole[] = {
+      {marker::End, LineKind::BlockEnd},           {marker::SyncStart, LineKind::SyncStart},
+      {marker::SyncEnd, LineKind::SyncEnd},         {marker::ImportStart, LineKind::ImportStart},
+      {marker::ImportEnd, LineKind::ImportEnd},     {marker::TimerStart, LineKind::TimerStart},
+      {marker::TimerEnd, LineKind::TimerEnd},       {marker::MftpStart, LineKind::MftpStart},
+      {marker::MftpEnd, LineKind::MftpEnd},
+  };
+  for (const auto& [text, kind] : Whole)
+    if (line == text) return kind;
+  static constexpr std::pair<std::string_view, LineKind> Beginning[] = {
+      {marker::Folder, LineKind::Folder},
+      {marker::Main, LineKind::Main},
+      {marker::Timer, LineKind::Timer},
+      {marker::Page, LineKind::Page},
+  };
+  for (const auto& [text, kind] : Beginning)
+    if (startsWith(line, text)) return kind;
+  return LineKind::Other;
+}
+
+bool isStartMarker(LineKind kind) {
+  return kind == LineKind::SyncStart || kind == LineKind::ImportStart || kind == LineKind::TimerStart ||
+         kind == LineKind::MftpStart;
+}
+
+// A section's start and end marker, and the line that opens each of its blocks.
+struct SectionKinds {
+  LineKind Start;
+  LineKind End;
+};
+
+SectionKinds kindsOf(Section section) {
   switch (section) {
-    case Section::Sync: return {marker::SyncStart, marker::SyncEnd};
-    case Section::Import: return {marker::ImportStart, marker::ImportEnd};
-    case Section::Timer: return {marker::TimerStart, marker::TimerEnd};
-    case Section::Mftp: return {marker::MftpStart, marker::MftpEnd};
+    case Section::Sync: return {LineKind::SyncStart, LineKind::SyncEnd};
+    case Section::Import: return {LineKind::ImportStart, LineKind::ImportEnd};
+    case Section::Timer: return {LineKind::TimerStart, LineKind::TimerEnd};
+    case Section::Mftp: return {LineKind::MftpStart, LineKind::MftpEnd};
   }
   return {};
 }
 
-bool isStartMarker(std::string_view line) {
-  return line == marker::SyncStart || line == marker::ImportStart || line == marker::TimerStart ||
-         line == marker::MftpStart;
-}
-
-void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
-
-// The lines of one section pass, each normalised as it is read, and what the findings say about them.
-class SectionLines {
+// The lines of the file, each read once and normalised when a section may read it.
+class FileLines {
 public:
-  SectionLines(std::string_view content, ReadFindings* findings) : m_source(content), m_findings(findings) {}
+  explicit FileLines(std::string_view content) : m_source(content) {}
 
   // Reads the next line; false at the end of the file.
   bool next() {
     if (m_source.atEnd()) return false;
     m_raw = m_source.next();
-    normalizeLine(m_raw, m_line);
+    m_normalised = false;
     return true;
   }
-  // Reads lines up to the next that may be a start marker once normalised: its first byte after the codes
-  // 0 to 32 is "[". A pass so normalises only its own section's lines, not those of the sections before it.
-  bool nextBracketLine() {
-    while (!m_source.atEnd()) {
-      m_raw = m_source.next();
-      const std::string_view start = trimLeftBlanks(m_raw);
-      if (start.empty() || start.front() != '[') continue;
-      normalizeLine(m_raw, m_line);
-      return true;
-    }
-    return false;
+  // Whether the line read last may be a marker once normalised: its first byte after the codes 0 to 32 is
+  // "[". Lines that no section reads need normalising only then.
+  bool mayBeMarker() const {
+    const std::string_view start = trimLeftBlanks(m_raw);
+    return !start.empty() && start.front() == '[';
   }
-  // The line read last, normalised; it lasts until the next line is read.
+  void normalize() {
+    normalizeLine(m_raw, m_line);
+    m_normalised = true;
+  }
+  // The line read last, normalised (after normalize()); it lasts until the next line is read.
   const std::string& line() const { return m_line; }
+  std::string_view raw() const { return m_raw; }
+  bool normalised() const { return m_normalised; }
   std::size_t number() const { return m_source.lineNumber(); }
 
+private:
+  LineSource m_source;
+  std::string_view m_raw;
+  std::string m_line;
+  bool m_normalised = false;
+};
+
+// The line read last as one section reads it: what it finds there is that section's finding.
+class SectionLine {
+public:
+  SectionLine(const FileLines& lines, Section section, ReadFindings* findings)
+      : m_lines(lines), m_section(section), m_findings(findings) {}
+
+  std::string_view text() const { return m_lines.line(); }
+  std::size_t number() const { return m_lines.number(); }
   bool noting() const { return m_findings != nullptr; }
   void add(Finding finding) const {
-    if (m_findings) m_findings->add(std::move(finding));
-  }
-  void used() const {
-    if (m_findings) m_findings->markUsed(number());
-  }
-  void usedKey(std::string_view key) const {
     if (!m_findings) return;
-    m_findings->markUsed(number());
-    m_findings->setKeyLine(key, number());
+    finding.In = m_section;
+    m_findings->add(std::move(finding));
   }
-  // A finding about the line read last, which it quotes as it stands in the file.
+  // The line holds the last occurrence so far of a key of the main settings.
+  void keyLine(std::string_view key) const {
+    if (m_findings) m_findings->setKeyLine(key, number());
+  }
+  // A finding about this line, which it quotes as it stands in the file.
   Finding aboutLine(FindingKind kind, std::string_view key, std::string_view value) const {
     Finding f;
     f.Kind = kind;
     f.Line = number();
     f.Key = key;
     f.Value = std::string(value);
-    f.LineText = lineAsItStands(m_raw);
+    f.LineText = lineAsItStands(m_lines.raw());
     return f;
   }
 
 private:
-  LineSource m_source;
+  const FileLines& m_lines;
+  Section m_section;
   ReadFindings* m_findings;
-  std::string m_line;
-  std::string_view m_raw;
 };
 
 Finding itemDropped(ItemKind item, std::string_view name, std::size_t line, DropReason reason) {
@@ -110,7 +168,7 @@ Finding itemDropped(ItemKind item, std::string_view name, std::size_t line, Drop
 // Adds `item` at the end of `items`; an item read without a name gets the automatic name of its position
 // there (1-based).
 template <typename Item>
-void append(std::vector<Item>& items, Item item, ItemKind kind, std::size_t line, const SectionLines& lines) {
+void append(std::vector<Item>& items, Item item, ItemKind kind, std::size_t line, const SectionLine& at) {
   if (item.Name.empty()) {
     item.Name = automaticName(items.size() + 1);
     Finding f;
@@ -118,43 +176,32 @@ void append(std::vector<Item>& items, Item item, ItemKind kind, std::size_t line
     f.Line = line;
     f.Item = kind;
     f.Name = item.Name;
-    lines.add(std::move(f));
+    at.add(std::move(f));
   }
   items.push_back(std::move(item));
 }
 
-// The lines of a block after its header, up to its "[END]" or the end of the file: `handle` sees each
-// that is not empty.
-template <typename Handler>
-void forEachBlockLine(SectionLines& lines, Handler&& handle) {
-  while (lines.next()) {
-    const std::string_view line = lines.line();
-    if (line.empty()) continue;
-    if (line == marker::End) {
-      lines.used();
-      return;
-    }
-    handle(line);
-  }
-}
+// Each block reader takes the lines of its block after the header, one by one, up to its "[END]" or the
+// end of the file, and says of each whether it used it; empty lines never reach it. Those that build an
+// item give it, or nothing when it is dropped, once the block has ended.
 
-void readIntegerKey(const SectionLines& lines, std::string_view key, std::int32_t& value, std::int32_t fallback) {
-  const std::string_view text = keyValue(lines.line(), key);
+void readIntegerKey(const SectionLine& line, std::string_view key, std::int32_t& value, std::int32_t fallback) {
+  const std::string_view text = keyValue(line.text(), key);
   if (auto number = StrToInt(text)) {
     value = *number;
     return;
   }
   value = fallback;
-  if (!lines.noting()) return;
-  Finding f = lines.aboutLine(FindingKind::NotAnInteger, key, text);
+  if (!line.noting()) return;
+  Finding f = line.aboutLine(FindingKind::NotAnInteger, key, text);
   f.Replacement = fallback;
-  lines.add(std::move(f));
+  line.add(std::move(f));
 }
 
 // "KAVREN NET=" and "KAVREN CARD=": the value is taken exactly as it follows "=".
-void readHexKey(const SectionLines& lines, bool net, TSyncCfgRec& main) {
+void readHexKey(const SectionLine& line, bool net, TSyncCfgRec& main) {
   const std::string_view key = net ? key::KavrenNet : key::KavrenCard;
-  const std::string_view value = std::string_view(lines.line()).substr(key.size());
+  const std::string_view value = line.text().substr(key.size());
   bool valid;
   std::size_t extra;
   if (net) {
@@ -168,47 +215,53 @@ void readHexKey(const SectionLines& lines, bool net, TSyncCfgRec& main) {
     valid = reading.Valid;
     extra = reading.Extra;
   }
-  lines.usedKey(key);
+  line.keyLine(key);
   if (!valid) {
-    lines.add(lines.aboutLine(FindingKind::BadHexPair, key, value));
-  } else if (extra > 0 && lines.noting()) {
-    Finding f = lines.aboutLine(FindingKind::HexPairsBeyondField, key, value);
+    line.add(line.aboutLine(FindingKind::BadHexPair, key, value));
+  } else if (extra > 0 && line.noting()) {
+    Finding f = line.aboutLine(FindingKind::HexPairsBeyondField, key, value);
     f.Count = extra;
-    lines.add(std::move(f));
+    line.add(std::move(f));
   }
 }
 
-void readMainBlock(SectionLines& lines, TSyncCfgRec& main) {
-  forEachBlockLine(lines, [&](std::string_view line) {
+// A "[MAIN]" block: its keys set the section's main settings, a later line replacing an earlier one.
+class MainBlock {
+public:
+  bool take(const SectionLine& at, TSyncCfgRec& main) {
+    const std::string_view line = at.text();
     if (startsWith(line, key::KavrenNet) || startsWith(line, key::KavrenCard)) {
-      readHexKey(lines, startsWith(line, key::KavrenNet), main);
+      readHexKey(at, startsWith(line, key::KavrenNet), main);
     } else if (startsWith(line, key::KavrenSocket)) {
-      lines.usedKey(key::KavrenSocket);
+      at.keyLine(key::KavrenSocket);
       main.Socket = std::string(keyValue(line, key::KavrenSocket));
     } else if (startsWith(line, key::Timer)) {
-      lines.usedKey(key::Timer);
-      readIntegerKey(lines, key::Timer, main.Timer, 30000);
+      at.keyLine(key::Timer);
+      readIntegerKey(at, key::Timer, main.Timer, 30000);
     } else if (startsWith(line, key::InitTime)) {
-      lines.usedKey(key::InitTime);
+      at.keyLine(key::InitTime);
       main.InitTime = std::string(keyValue(line, key::InitTime));
     } else if (startsWith(line, key::Language)) {
-      lines.usedKey(key::Language);
+      at.keyLine(key::Language);
       main.Language = readLanguageCode(line.substr(key::Language.size()));
     } else if (startsWith(line, key::LoopDelay)) {
-      lines.usedKey(key::LoopDelay);
-      readIntegerKey(lines, key::LoopDelay, main.LoopDelay, 150);
+      at.keyLine(key::LoopDelay);
+      readIntegerKey(at, key::LoopDelay, main.LoopDelay, 150);
     } else if (startsWith(line, key::ErrorLogLimit)) {
-      lines.usedKey(key::ErrorLogLimit);
-      readIntegerKey(lines, key::ErrorLogLimit, main.ErrorLogLimit, 150);
+      at.keyLine(key::ErrorLogLimit);
+      readIntegerKey(at, key::ErrorLogLimit, main.ErrorLogLimit, 150);
+    } else {
+      return false;
     }
-  });
-}
+    return true;
+  }
+};
 
 // A "PAGES=" line of a watched folder: its entry, or nothing when its page text is not accepted.
-std::optional<TSyncPages> readPageEntry(const SectionLines& lines, std::string_view line) {
-  PagesLine pages = parsePagesLine(line);
+std::optional<TSyncPages> readPageEntry(const SectionLine& at) {
+  PagesLine pages = parsePagesLine(at.text());
   if (!checkPages(pages.PageText)) {
-    lines.add(lines.aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
+    at.add(at.aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
     return std::nullopt;
   }
   static const std::string rangeLabel = text(RangeLabel) + " ";
@@ -220,55 +273,75 @@ std::optional<TSyncPages> readPageEntry(const SectionLines& lines, std::string_v
   return entry;
 }
 
-std::optional<TSyncCfgItem> readFolderBlock(SectionLines& lines, std::string name, std::size_t header) {
-  TSyncCfgItem item;
-  item.Name = std::move(name);
-  forEachBlockLine(lines, [&](std::string_view line) {
-    if (startsWith(line, key::WorkingDir)) {
-      lines.used();
-      item.WorkingDir = std::string(keyValue(line, key::WorkingDir));
-    } else if (startsWith(line, key::Pages)) {
-      lines.used();
-      if (auto entry = readPageEntry(lines, line)) item.PageEntries.push_back(std::move(*entry));
-    }
-  });
-  if (item.WorkingDir.empty() || item.PageEntries.empty()) {
-    lines.add(itemDropped(ItemKind::WatchedFolder, item.Name, header,
-                          item.WorkingDir.empty() ? DropReason::NoWorkingDir : DropReason::NoAcceptedPages));
-    return std::nullopt;
-  }
-  lowerInPlace(item.WorkingDir);
-  return item;
-}
+// A "[FOLDER]" block of the synchronizer section: a watched folder.
+class FolderBlock {
+public:
+  FolderBlock(std::string_view name, std::size_t header) : m_header(header) { m_item.Name = std::string(name); }
 
-std::optional<TImpCfgItem> readImportBlock(SectionLines& lines, std::string name, std::size_t header) {
-  TImpCfgItem item;
-  item.Name = std::move(name);
-  forEachBlockLine(lines, [&](std::string_view line) {
-    if (startsWith(line, key::Source)) {
-      lines.used();
-      item.Source = std::string(keyValue(line, key::Source));
-    } else if (startsWith(line, key::Target)) {
-      lines.used();
-      item.Target = std::string(keyValue(line, key::Target));
-    } else if (startsWith(line, key::Mask)) {
-      lines.used();
-      item.Mask = std::string(keyValue(line, key::Mask));
+  bool take(const SectionLine& at) {
+    const std::string_view line = at.text();
+    if (startsWith(line, key::WorkingDir)) {
+      m_item.WorkingDir = std::string(keyValue(line, key::WorkingDir));
+    } else if (startsWith(line, key::Pages)) {
+      if (auto entry = readPageEntry(at)) m_item.PageEntries.push_back(std::move(*entry));
+    } else {
+      return false;
     }
-  });
-  if (item.Source.empty() || item.Target.empty()) {
-    lines.add(itemDropped(ItemKind::ImportJob, item.Name, header,
-                          item.Source.empty() ? DropReason::NoSource : DropReason::NoTarget));
-    return std::nullopt;
+    return true;
   }
-  lowerInPlace(item.Source);
-  lowerInPlace(item.Target);
-  lowerInPlace(item.Mask);
-  return item;
-}
+  std::optional<TSyncCfgItem> item(const SectionLine& at) && {
+    if (m_item.WorkingDir.empty() || m_item.PageEntries.empty()) {
+      at.add(itemDropped(ItemKind::WatchedFolder, m_item.Name, m_header,
+                         m_item.WorkingDir.empty() ? DropReason::NoWorkingDir : DropReason::NoAcceptedPages));
+      return std::nullopt;
+    }
+    lowerInPlace(m_item.WorkingDir);
+    return std::move(m_item);
+  }
+  std::size_t header() const { return m_header; }
+
+private:
+  TSyncCfgItem m_item;
+  std::size_t m_header;
+};
+
+// A "[FOLDER]" block of the import section: an import job.
+class ImportBlock {
+public:
+  ImportBlock(std::string_view name, std::size_t header) : m_header(header) { m_item.Name = std::string(name); }
+
+  bool take(const SectionLine& at) {
+    const std::string_view line = at.text();
+    if (startsWith(line, key::Source))
+      m_item.Source = std::string(keyValue(line, key::Source));
+    else if (startsWith(line, key::Target))
+      m_item.Target = std::string(keyValue(line, key::Target));
+    else if (startsWith(line, key::Mask))
+      m_item.Mask = std::string(keyValue(line, key::Mask));
+    else
+      return false;
+    return true;
+  }
+  std::optional<TImpCfgItem> item(const SectionLine& at) && {
+    if (m_item.Source.empty() || m_item.Target.empty()) {
+      at.add(itemDropped(ItemKind::ImportJob, m_item.Name, m_header,
+                         m_item.Source.empty() ? DropReason::NoSource : DropReason::NoTarget));
+      return std::nullopt;
+    }
+    lowerInPlace(m_item.Source);
+    lowerInPlace(m_item.Target);
+    lowerInPlace(m_item.Mask);
+    return std::move(m_item);
+  }
+  std::size_t header() const { return m_header; }
+
+private:
+  TImpCfgItem m_item;
+  std::size_t m_header;
+};
 
 // One job line of the timer block: "<five schedule fields> <action> <source> <target>@<name>".
-std::optional<TTimerCfgItem> readTimerJob(const SectionLines& lines, std::string_view name, std::string_view job) {
+std::optional<TTimerCfgItem> readTimerJob(const SectionLine& at, std::string_view name, std::string_view job) {
   // Tokens are cut at every single blank; two blanks in a row make an empty token.
   auto nextToken = [&job]() {
     const auto blank = job.find(' ');
@@ -277,10 +350,10 @@ std::optional<TTimerCfgItem> readTimerJob(const SectionLines& lines, std::string
     return token;
   };
   auto dropped = [&](DropReason why, std::string_view value = {}, int field = 0) -> std::optional<TTimerCfgItem> {
-    Finding f = itemDropped(ItemKind::TimerJob, name, lines.number(), why);
+    Finding f = itemDropped(ItemKind::TimerJob, name, at.number(), why);
     f.Value = std::string(value);
     f.Field = field;
-    lines.add(std::move(f));
+    at.add(std::move(f));
     return std::nullopt;
   };
 
@@ -308,124 +381,262 @@ std::optional<TTimerCfgItem> readTimerJob(const SectionLines& lines, std::string
   return item;
 }
 
-void readTimerBlock(SectionLines& lines, std::vector<TTimerCfgItem>& jobs) {
-  forEachBlockLine(lines, [&](std::string_view line) {
-    const ItemNameSplit split = splitItemName(line);
-    if (split.Head.empty()) return;  // nothing but a name: no job
-    lines.used();
-    if (auto job = readTimerJob(lines, split.Name, split.Head))
-      append(jobs, std::move(*job), ItemKind::TimerJob, lines.number(), lines);
-  });
-}
+// A "[TIMER]" block: every line of it is a timer job, added as soon as it is read.
+class TimerBlock {
+public:
+  bool take(const SectionLine& at, std::vector<TTimerCfgItem>& jobs) {
+    const ItemNameSplit split = splitItemName(at.text());
+    if (split.Head.empty()) return false;  // nothing but a name: no job
+    if (auto job = readTimerJob(at, split.Name, split.Head))
+      append(jobs, std::move(*job), ItemKind::TimerJob, at.number(), at);
+    return true;
+  }
+};
 
-std::optional<TMftpCfgItem> readMftpBlock(SectionLines& lines, std::string name, std::size_t header) {
-  TMftpCfgItem item;
-  item.Name = std::move(name);
-  item.Page = -1;
-  item.Interval = -1;
-  std::optional<Finding> unreadable;  // the first value that is not an integer
-  forEachBlockLine(lines, [&](std::string_view line) {
+// A "[PAGE]" block of the MFTP section: an MFTP job.
+class MftpBlock {
+public:
+  MftpBlock(std::string_view name, std::size_t header) : m_header(header) {
+    m_item.Name = std::string(name);
+    m_item.Page = -1;
+    m_item.Interval = -1;
+  }
+
+  bool take(const SectionLine& at) {
+    const std::string_view line = at.text();
     const bool isInterval = startsWith(line, key::Interval);
-    if (!isInterval && !startsWith(line, key::Page)) return;
-    lines.used();
+    if (!isInterval && !startsWith(line, key::Page)) return false;
     const std::string_view keyText = isInterval ? key::Interval : key::Page;
     const std::string_view value = keyValue(line, keyText);
     if (auto number = StrToInt(value)) {
-      (isInterval ? item.Interval : item.Page) = *number;
-    } else if (!unreadable) {
-      unreadable = itemDropped(ItemKind::MftpJob, {}, header, DropReason::NotAnInteger);
-      unreadable->Key = keyText;
-      unreadable->Value = std::string(value);
+      (isInterval ? m_item.Interval : m_item.Page) = *number;
+    } else if (!m_unreadable) {
+      m_unreadable = itemDropped(ItemKind::MftpJob, {}, m_header, DropReason::NotAnInteger);
+      m_unreadable->Key = keyText;
+      m_unreadable->Value = std::string(value);
     }
-  });
-  if (unreadable || item.Page == -1 || item.Interval == -1) {
-    Finding f = unreadable ? std::move(*unreadable)
-                           : itemDropped(ItemKind::MftpJob, {}, header,
-                                         item.Page == -1 ? DropReason::NoPage : DropReason::NoInterval);
-    f.Name = item.Name;
-    lines.add(std::move(f));
-    return std::nullopt;
-  }
-  return item;
-}
-
-// Reads normalised lines up to the one that is `start`, which it marks used; false when there is none.
-bool findStart(SectionLines& lines, std::string_view start) {
-  while (lines.nextBracketLine()) {
-    if (lines.line() != start) continue;
-    lines.used();
     return true;
   }
-  return false;
+  std::optional<TMftpCfgItem> item(const SectionLine& at) && {
+    if (m_unreadable || m_item.Page == -1 || m_item.Interval == -1) {
+      Finding f = m_unreadable ? std::move(*m_unreadable)
+                               : itemDropped(ItemKind::MftpJob, {}, m_header,
+                                             m_item.Page == -1 ? DropReason::NoPage : DropReason::NoInterval);
+      f.Name = m_item.Name;
+      at.add(std::move(f));
+      return std::nullopt;
+    }
+    return std::move(m_item);
+  }
+  std::size_t header() const { return m_header; }
+
+private:
+  TMftpCfgItem m_item;
+  std::size_t m_header;
+  std::optional<Finding> m_unreadable;  // the first value that is not an integer
+};
+
+// One section of the file: from the first line that is its start marker to its end marker or the end of
+// the file. It reads the lines it is handed whatever the other sections make of them.
+class SectionReader {
+public:
+  SectionReader(Section section, TCfgModel& model, ReadFindings* findings)
+      : m_section(section), m_kinds(kindsOf(section)), m_model(model), m_findings(findings) {}
+
+  // Whether the section is between its start marker and its end, where it reads every line.
+  bool inside() const { return m_state == State::Inside; }
+
+  // The line read last, classified; true when the section made use of it.
+  bool take(const FileLines& lines, LineKind kind) {
+    if (m_state == State::Ended) return false;
+    if (m_state == State::BeforeStart) {
+      if (kind != m_kinds.Start) return false;
+      m_state = State::Inside;
+      return true;
+    }
+    const SectionLine at(lines, m_section, m_findings);
+    if (!std::holds_alternative<std::monostate>(m_block)) {
+      if (kind == LineKind::Empty) return false;
+      if (kind == LineKind::BlockEnd) {
+        endBlock(at);
+        return true;
+      }
+      return takeInBlock(at);
+    }
+    if (kind == m_kinds.End) {
+      end();
+      return true;
+    }
+    return startBlock(at, kind);
+  }
+
+  // At the end of the file: the block that is still open ends there, and so does the section. False when
+  // the section's start marker never came (its part of the model stays as it was).
+  bool finish(const FileLines& lines) {
+    if (m_state == State::BeforeStart) {
+      Finding f;
+      f.Kind = FindingKind::SectionMissing;
+      f.Line = 1;
+      f.In = m_section;
+      if (m_findings) m_findings->add(std::move(f));
+      return false;
+    }
+    if (m_state == State::Inside) {
+      endBlock(SectionLine(lines, m_section, m_findings));
+      end();
+    }
+    return true;
+  }
+
+private:
+  enum class State { BeforeStart, Inside, Ended };
+
+  // A line outside the blocks: true when it opens one of this section's blocks.
+  bool startBlock(const SectionLine& at, LineKind kind) {
+    const std::size_t header = at.number();
+    const auto name = [&] { return splitItemName(at.text()).Name; };
+    switch (m_section) {
+      case Section::Sync:
+        if (kind == LineKind::Folder) m_block.emplace<FolderBlock>(name(), header);
+        else if (kind == LineKind::Main) m_block.emplace<MainBlock>();
+        else return false;
+        return true;
+      case Section::Import:
+        if (kind != LineKind::Folder) return false;
+        m_block.emplace<ImportBlock>(name(), header);
+        return true;
+      case Section::Timer:
+        if (kind != LineKind::Timer) return false;
+        m_block.emplace<TimerBlock>();
+        return true;
+      case Section::Mftp:
+        if (kind != LineKind::Page) return false;
+        m_block.emplace<MftpBlock>(name(), header);
+        return true;
+    }
+    return false;
+  }
+
+  bool takeInBlock(const SectionLine& at) {
+    if (auto* block = std::get_if<MainBlock>(&m_block)) return block->take(at, m_main);
+    if (auto* block = std::get_if<FolderBlock>(&m_block)) return block->take(at);
+    if (auto* block = std::get_if<ImportBlock>(&m_block)) return block->take(at);
+    if (auto* block = std::get_if<TimerBlock>(&m_block)) return block->take(at, m_model.TimerJobs);
+    if (auto* block = std::get_if<MftpBlock>(&m_block)) return block->take(at);
+    return false;
+  }
+
+  // The open block ends (at its "[END]" or the end of the file): its item, if it has one, is added.
+  void endBlock(const SectionLine& at) {
+    if (auto* block = std::get_if<FolderBlock>(&m_block)) {
+      const std::size_t header = block->header();
+      if (auto item = std::move(*block).item(at))
+        append(m_model.Folders, std::move(*item), ItemKind::WatchedFolder, header, at);
+    } else if (auto* block = std::get_if<ImportBlock>(&m_block)) {
+      const std::size_t header = block->header();
+      if (auto item = std::move(*block).item(at))
+        append(m_model.ImportJobs, std::move(*item), ItemKind::ImportJob, header, at);
+    } else if (auto* block = std::get_if<MftpBlock>(&m_block)) {
+      const std::size_t header = block->header();
+      if (auto item = std::move(*block).item(at))
+        append(m_model.MftpJobs, std::move(*item), ItemKind::MftpJob, header, at);
+    }
+    m_block.emplace<std::monostate>();
+  }
+
+  void end() {
+    m_state = State::Ended;
+    if (m_section == Section::Sync) m_model.Main = m_main;
+  }
+
+  Section m_section;
+  SectionKinds m_kinds;
+  TCfgModel& m_model;
+  ReadFindings* m_findings;
+  State m_state = State::BeforeStart;
+  TSyncCfgRec m_main = TSyncCfgRec::sectionDefaults();
+  std::variant<std::monostate, MainBlock, FolderBlock, ImportBlock, TimerBlock, MftpBlock> m_block;
+};
+
+// Notes the line read last, which no section used, unless it is empty once normalised.
+void noteIgnored(const FileLines& lines, ReadFindings& findings) {
+  const std::string_view raw = lines.raw();
+  if (trimBlanks(raw.substr(0, raw.find(';'))).empty()) return;
+  findings.addIgnoredLine([&] {
+    const std::string line = lines.normalised() ? lines.line() : normalizeLine(raw);
+    Finding f;
+    f.Kind = isStartMarker(classify(line)) ? FindingKind::SecondSection : FindingKind::LineIgnored;
+    f.Line = lines.number();
+    f.Value = line;
+    f.LineText = lineAsItStands(raw);
+    return f;
+  });
 }
 
-// What a line of a section begins: the section's end, a block of that section, or nothing it reads.
-enum class LineKind { Other, SectionEnd, Main, Folder, Import, Timer, Mftp };
-
-LineKind classify(Section section, std::string_view line, std::string_view end) {
-  if (line == end) return LineKind::SectionEnd;
-  switch (section) {
-    case Section::Sync:
-      if (startsWith(line, marker::Folder)) return LineKind::Folder;
-      if (startsWith(line, marker::Main)) return LineKind::Main;
-      break;
-    case Section::Import:
-      if (startsWith(line, marker::Folder)) return LineKind::Import;
-      break;
-    case Section::Timer:
-      if (startsWith(line, marker::Timer)) return LineKind::Timer;
-      break;
-    case Section::Mftp:
-      if (startsWith(line, marker::Page)) return LineKind::Mftp;
-      break;
+// The one pass over the lines: each line is read and normalised once and handed to every one of
+// `sections`, which read it as it stands in them (sections may overlap: one that lacks its end marker
+// runs to the end of the file, through the others). With `noteIgnoredLines`, a line that none of them
+// used is noted. Returns, for each of `sections` in turn, whether its start marker was found.
+std::array<bool, std::size(AllSections)> readLines(std::string_view content, std::span<const Section> sections,
+                                                   TCfgModel& model, ReadFindings* findings, bool noteIgnoredLines) {
+  const std::size_t firstFinding = findings ? findings->all().size() : 0;
+  std::vector<SectionReader> readers;
+  readers.reserve(sections.size());
+  for (Section section : sections) readers.emplace_back(section, model, findings);
+  FileLines lines(content);
+  while (lines.next()) {
+    // Outside every section only a start marker means anything, and it begins with "[".
+    const bool inside = std::any_of(readers.begin(), readers.end(), [](const auto& r) { return r.inside(); });
+    bool used = false;
+    if (inside || lines.mayBeMarker()) {
+      lines.normalize();
+      const LineKind kind = classify(lines.line());
+      for (SectionReader& reader : readers) used = reader.take(lines, kind) || used;
+    }
+    if (!findings) continue;
+    if (used)
+      findings->markUsed(lines.number());
+    else if (noteIgnoredLines)
+      noteIgnored(lines, *findings);
   }
-  return LineKind::Other;
+  std::array<bool, std::size(AllSections)> found{};
+  for (std::size_t i = 0; i < readers.size(); ++i) found[i] = readers[i].finish(lines);
+  // The findings in the order of the sections, as if each had been read on its own.
+  if (findings) findings->sortBySection(firstFinding);
+  return found;
 }
 
 }  // namespace
 
 bool readSection(Section section, std::string_view content, TCfgModel& model, ReadFindings* findings) {
-  const SectionMarkers markers = markersOf(section);
-  SectionLines lines(content, findings);
-  if (!findStart(lines, markers.Start)) {
-    Finding f;
-    f.Kind = FindingKind::SectionMissing;
-    f.Line = 1;
-    f.In = section;
-    lines.add(std::move(f));
-    return false;
-  }
-  TSyncCfgRec main = TSyncCfgRec::sectionDefaults();
-  for (bool ended = false; !ended && lines.next();) {
-    const std::string_view line = lines.line();
-    const std::size_t header = lines.number();
-    const LineKind kind = classify(section, line, markers.End);
-    if (kind != LineKind::Other) lines.used();
-    switch (kind) {
-      case LineKind::Other: break;
-      case LineKind::SectionEnd: ended = true; break;
-      case LineKind::Main: readMainBlock(lines, main); break;
-      case LineKind::Folder:
-        if (auto item = readFolderBlock(lines, std::string(splitItemName(line).Name), header))
-          append(model.Folders, std::move(*item), ItemKind::WatchedFolder, header, lines);
-        break;
-      case LineKind::Import:
-        if (auto item = readImportBlock(lines, std::string(splitItemName(line).Name), header))
-          append(model.ImportJobs, std::move(*item), ItemKind::ImportJob, header, lines);
-        break;
-      case LineKind::Timer: readTimerBlock(lines, model.TimerJobs); break;
-      case LineKind::Mftp:
-        if (auto item = readMftpBlock(lines, std::string(splitItemName(line).Name), header))
-          append(model.MftpJobs, std::move(*item), ItemKind::MftpJob, header, lines);
-        break;
-    }
-  }
-  if (section == Section::Sync) model.Main = main;
-  return true;
+  return readLines(content, {&section, 1}, model, findings, false)[0];
 }
 
 void readConfigContent(std::string_view content, TCfgModel& model, ReadFindings* findings) {
-  for (Section section : AllSections) readSection(section, content, model, findings);
+  readLines(content, AllSections, model, findings, false);
+}
+
+void readSections(std::string_view content, std::size_t count, TCfgModel& model, ReadFindings* findings) {
+  readLines(content, std::span<const Section>(AllSections).first(std::min(count, std::size(AllSections))), model,
+            findings, false);
+}
+
+std::vector<UnseenMarker> readWholeFile(std::string_view content, TCfgModel& model, ReadFindings* findings) {
+  const std::size_t firstFinding = findings ? findings->all().size() : 0;
+  readLines(content, AllSections, model, findings, true);
+  std::vector<UnseenMarker> unseen = findUnseenMarkers(content);
+  if (findings) {
+    for (const UnseenMarker& marker : unseen) {
+      Finding f;
+      f.Kind = FindingKind::UnseenMarker;
+      f.Line = marker.Line;
+      f.Value = marker.Marker;
+      f.Cause = marker.Cause;
+      findings->add(std::move(f));
+    }
+    findings->sortBySection(firstFinding);
+  }
+  return unseen;
 }
 
 void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
@@ -437,7 +648,7 @@ void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
     normalizeLine(raw, line);
     if (line.empty()) continue;
     Finding f;
-    f.Kind = isStartMarker(line) ? FindingKind::SecondSection : FindingKind::LineIgnored;
+    f.Kind = isStartMarker(classify(line)) ? FindingKind::SecondSection : FindingKind::LineIgnored;
     f.Line = lines.lineNumber();
     f.Value = line;
     f.LineText = lineAsItStands(raw);
@@ -446,7 +657,7 @@ void forEachIgnoredLine(std::string_view content, const ReadFindings& findings,
 }
 
 void noteIgnoredLines(std::string_view content, ReadFindings& findings) {
-  forEachIgnoredLine(content, findings, [&](Finding f) { findings.addIgnoredLine(std::move(f)); });
+  forEachIgnoredLine(content, findings, [&](Finding f) { findings.addIgnoredLine([&] { return std::move(f); }); });
 }
 
 std::string lineAsItStands(std::string_view raw) {

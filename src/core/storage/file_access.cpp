@@ -30,6 +30,28 @@ const char* fileKindText(FileKind kind) {
   return "not a regular file";
 }
 
+namespace {
+
+// Reads `file` to its end in blocks, each handed to `take` while it is in the cache; the system's error
+// when the reading broke off.
+template <typename Take>
+SystemError readBlocks(std::FILE* file, Take&& take) {
+  char block[64 * 1024];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(block, 1, sizeof block, file);
+    const int error = errno;
+    take(std::string_view(block, got));
+    if (got == sizeof block) continue;
+    // A read that ends before the end of the file has failed, also where the C library leaves the error
+    // flag clear (some do for a stream that cannot be read at all).
+    if (std::ferror(file) != 0 || std::feof(file) == 0) return errnoError(error != 0 ? error : EIO);
+    return {};
+  }
+}
+
+}  // namespace
+
 FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize, std::string room) {
   FileContent content;
   std::string& bytes = content.Bytes;
@@ -37,20 +59,23 @@ FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize, std::string r
   bytes.clear();
   if (expectedSize > 0 && expectedSize < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(expectedSize));
   ContentHasher hasher;
-  char block[64 * 1024];
-  for (;;) {
-    errno = 0;
-    const std::size_t got = std::fread(block, 1, sizeof block, file);
-    const int error = errno;
-    hasher.update({block, got});
-    bytes.append(block, got);
-    if (got == sizeof block) continue;
-    content.Hash = hasher.value();
-    // A read that ends before the end of the file has failed, also where the C library leaves the error
-    // flag clear (some do for a stream that cannot be read at all).
-    if (std::ferror(file) != 0 || std::feof(file) == 0) content.Error = errnoError(error != 0 ? error : EIO);
-    return content;
-  }
+  content.Error = readBlocks(file, [&](std::string_view block) {
+    hasher.update(block);
+    bytes.append(block);
+  });
+  content.Hash = hasher.value();
+  return content;
+}
+
+ContentDigest digestToEnd(std::FILE* file) {
+  ContentDigest digest;
+  ContentHasher hasher;
+  digest.Error = readBlocks(file, [&](std::string_view block) {
+    hasher.update(block);
+    digest.Size += block.size();
+  });
+  digest.Hash = hasher.value();
+  return digest;
 }
 
 FileContent readFile(const std::string& path) {

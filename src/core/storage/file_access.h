@@ -68,6 +68,16 @@ FileContent readToEnd(std::FILE* file, std::uint64_t expectedSize = 0, std::stri
 // Reads the regular file at `path` whole. A folder, FIFO or device is refused (and never blocks the open).
 FileContent readFile(const std::string& path);
 
+// How long the open `file` is from where it stands to its end, and the content hash of those bytes, read
+// block by block without keeping them: whether a file still holds the bytes read from it before.
+struct ContentDigest {
+  std::uint64_t Size = 0;
+  std::uint64_t Hash = 0;
+  SystemError Error;  // Code 0: read to the end
+  bool ok() const { return Error.Code == 0; }
+};
+ContentDigest digestToEnd(std::FILE* file);
+
 // The folder that holds `file` ("." for a name without one) and the file's name in it.
 std::string folderOf(const std::string& file);
 std::string nameOf(const std::string& file);

@@ -2,12 +2,14 @@
 // read, for the check before a later save. A load that missed something the file holds is never editable.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -129,6 +131,97 @@ TEST(LoadConfigLock, ALockHeldThroughTheWaitMakesTheLoadViewOnlyAndIsLeftAlone) 
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// A file that another program changes between two held reads
+
+// What a test does, as another program would, once a pass of the load has released the file.
+struct Rewrite {
+  std::string Path;
+  std::string Bytes;              // what it writes; each further time a ";" more
+  std::size_t AfterPass = 0;
+  bool KeepSizeAndTime = false;   // the same size and modification time: only the content tells
+  int Times = 1;                  // how many times it rewrites the file before it lets it be
+  int Done = 0;
+};
+
+void rewriteBetweenPasses(std::size_t pass, void* context) {
+  auto& r = *static_cast<Rewrite*>(context);
+  if (r.Done == r.Times || pass != r.AfterPass) return;
+  struct stat before {};
+  ASSERT_EQ(::stat(r.Path.c_str(), &before), 0);
+  test::writeBytes(r.Path, r.Bytes + std::string(static_cast<std::size_t>(r.Done), ';'));
+  if (r.KeepSizeAndTime) {
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, r.Path.c_str(), times, 0), 0);
+  }
+  ++r.Done;
+}
+
+struct PassObserved {
+  explicit PassObserved(Rewrite& rewrite) { setLoadPassObserver(rewriteBetweenPasses, &rewrite); }
+  ~PassObserved() { setLoadPassObserver(nullptr, nullptr); }
+};
+
+// Each pass holds the file while it reads it, and every later pass must read what the first read: a file
+// that changed in between, also where only its content tells, is read again from the start, and what the
+// load gives (model, findings, fingerprint) is all of the new file, nothing of the old.
+TEST(LoadConfigChanged, AFileChangedBetweenTwoHeldReadsIsReadAgain) {
+  const std::string before = exampleBytes();
+  // Of the same length: a watched folder renamed.
+  std::string after = before;
+  after.replace(after.find("@Zpr"), 4, "@Nov");
+  ASSERT_EQ(after.size(), before.size());
+  for (const bool keepSizeAndTime : {false, true})
+    for (std::size_t pass = 1; pass < std::size(AllSections); ++pass) {
+      SCOPED_TRACE(std::to_string(pass) + (keepSizeAndTime ? ", same size and time" : ", another size"));
+      TempDir dir;
+      const std::string path = dir.file("orv.cfg");
+      const std::string changed = keepSizeAndTime ? after : after + "; longer\r\n";
+      test::writeBytes(path, before);
+      Rewrite rewrite{path, changed, pass, keepSizeAndTime};
+      TCfgModel model;
+      ReadFindings findings;
+      LoadResult result;
+      {
+        const PassObserved observed(rewrite);
+        result = LoadConfig(path, model, &findings);
+      }
+      EXPECT_EQ(rewrite.Done, 1);
+      EXPECT_EQ(statusName(result.Status), std::string("Loaded"));
+      TCfgModel expected;
+      ReadFindings expectedFindings;
+      readWholeFile(changed, expected, &expectedFindings);
+      EXPECT_TRUE(model == expected);
+      EXPECT_EQ(test::describe(findings), test::describe(expectedFindings));
+      EXPECT_EQ(result.Fingerprint.Size, changed.size());
+      EXPECT_EQ(result.Fingerprint.Hash, contentHash(changed));
+      EXPECT_EQ(modeOf(path), 0644u);
+    }
+}
+
+// A file that changes between the passes of every attempt is not read at all: the load says so, and the
+// model and the findings stay as they were.
+TEST(LoadConfigChanged, AFileThatKeepsChangingIsAReadError) {
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  const std::string before = exampleBytes();
+  test::writeBytes(path, before);
+  Rewrite rewrite{path, before + "; changed\r\n", 1, false, 1000};
+  TCfgModel model;
+  ReadFindings findings;
+  LoadResult result;
+  {
+    const PassObserved observed(rewrite);
+    result = LoadConfig(path, model, &findings);
+  }
+  EXPECT_EQ(rewrite.Done, 3) << "three attempts";
+  EXPECT_EQ(statusName(result.Status), std::string("ReadError"));
+  EXPECT_EQ(result.Error.Message, "the file kept changing while it was being read");
+  EXPECT_TRUE(model == TCfgModel{});
+  EXPECT_TRUE(findings.all().empty()) << test::describe(findings);
+  EXPECT_EQ(modeOf(path), 0644u);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // What stands at the path
 
 TEST(LoadConfigPath, EmptyPathOrNoFileIsEditableAndRemembersThatThereWasNone) {
@@ -243,7 +336,9 @@ TEST(LoadConfigUnseen, FileWithLfLineEndsIsViewOnlyAndSaysWhichMarkersAndWhy) {
   EXPECT_EQ(result.Unseen[0].Offset, bytes.find("[SYNC_START]"));
   // The reading rules stay: one line, no section.
   EXPECT_EQ(model, TCfgModel{});
-  EXPECT_EQ(findings.warningCount(), 8u);
+  EXPECT_EQ(std::count_if(findings.all().begin(), findings.all().end(),
+                          [](const Finding& f) { return f.Kind == FindingKind::UnseenMarker; }),
+            8);
   EXPECT_EQ(modeOf(path), 0644u);
 }
 

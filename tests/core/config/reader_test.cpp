@@ -182,17 +182,24 @@ Loaded load(const std::string& bytes, TCfgModel start = {}) {
   return r;
 }
 
+using test::dropsOrReplaces;
+
+std::size_t warningCount(const ReadFindings& findings) {
+  return static_cast<std::size_t>(std::count_if(findings.all().begin(), findings.all().end(),
+                                                [](const Finding& f) { return dropsOrReplaces(f.Kind); }));
+}
+
 std::vector<std::size_t> warningLines(const ReadFindings& findings) {
   std::vector<std::size_t> lines;
   for (const auto& f : findings.all())
-    if (isWarning(f.Kind)) lines.push_back(f.Line);
+    if (dropsOrReplaces(f.Kind)) lines.push_back(f.Line);
   std::sort(lines.begin(), lines.end());
   return lines;
 }
 
 bool hasNoteAt(const ReadFindings& findings, std::size_t line) {
   return std::any_of(findings.all().begin(), findings.all().end(),
-                     [&](const Finding& f) { return f.Line == line && !isWarning(f.Kind); });
+                     [&](const Finding& f) { return f.Line == line && !dropsOrReplaces(f.Kind); });
 }
 
 bool anyFindingAt(const ReadFindings& findings, std::size_t line) {
@@ -912,6 +919,79 @@ TEST(ReaderSections, SecondSectionWithTheSameMarkerIsNeverRead) {
   EXPECT_EQ(r.Model.ImportJobs, std::vector<TImpCfgItem>{importJob("First", "a", "b", "")}) << show(r.Model);
 }
 
+// Sections may overlap: one without its end marker, or whose block lacks its "[END]", runs through the
+// others. Every section reads the lines it stands in, and a line is used when any of them uses it, once:
+// only a line that none of them used is noted as ignored, and only once.
+TEST(ReaderSections, ALineIsUsedOnceWhicheverSectionsHoldIt) {
+  const struct {
+    const char* What;
+    std::vector<std::string> Lines;
+    std::vector<std::size_t> Ignored;  // the lines noted as ignored
+  } cases[] = {
+      {"a synchronizer section without its end marker runs through the import section",
+       {"[SYNC_START]",       // 1  sync
+        "[FOLDER]@a",         // 2  sync
+        "WORKING DIR=c:\\a",  // 3  sync
+        "PAGES=100",          // 4  sync
+        "[END]",              // 5  sync
+        "[IMPORT_START]",     // 6  import; nothing to sync
+        "[FOLDER]@i",         // 7  a block of both
+        "SOURCE=c:\\s",       // 8  import
+        "TARGET=c:\\t",       // 9  import
+        "WORKING DIR=c:\\b",  // 10 sync
+        "PAGES=200",          // 11 sync
+        "OWNER=jan",          // 12 neither
+        "[END]",              // 13 both
+        "[IMPORT_END]",       // 14 import
+        "stray"},             // 15 neither
+       {12, 15}},
+      {"a timer section inside a watched folder that lacks its end",
+       {"[SYNC_START]",           // 1  sync
+        "[FOLDER]@a",             // 2  sync
+        "WORKING DIR=c:\\a",      // 3  sync
+        "[TIMER_START]",          // 4  timer; nothing to the folder
+        "[TIMER]",                // 5  timer
+        "0 1 * * * C c:\\x c:\\y",  // 6  timer
+        "PAGES=100",              // 7  sync, and a job the timer drops
+        "[END]",                  // 8  both
+        "[TIMER_END]",            // 9  timer
+        "[SYNC_END]",             // 10 sync
+        "[SYNC_START]",           // 11 neither: a second synchronizer section
+        "[TIMER]"},               // 12 neither: outside the timer section now
+       {11, 12}},
+      {"all four sections without end markers, one inside the other",
+       {"[MFTP_START]",    // 1  mftp
+        "[PAGE]@m",        // 2  mftp
+        "PAGE=1",          // 3  mftp
+        "INTERVAL=2",      // 4  mftp
+        "[END]",           // 5  mftp
+        "[IMPORT_START]",  // 6  import
+        "[TIMER_START]",   // 7  timer
+        "[SYNC_START]",    // 8  sync
+        "[FOLDER]@f",      // 9  sync and import
+        "OWNER=jan",       // 10 neither
+        "[PAGE]@n",        // 11 mftp: a block inside the blocks of sync and import
+        "SOURCE=c:\\s",    // 12 import
+        "[END]",           // 13 sync, import and mftp
+        "[TIMER]",         // 14 timer
+        "[MAIN]",          // 15 timer (a job line it drops) and sync
+        "[END]",           // 16 timer and sync
+        "[IMPORT_END]"},   // 17 import
+       {10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const Loaded r = load(cfg(c.Lines));
+    std::vector<std::size_t> ignored;
+    for (const Finding& f : r.Findings.all())
+      if (f.Kind == FindingKind::LineIgnored || f.Kind == FindingKind::SecondSection) ignored.push_back(f.Line);
+    EXPECT_EQ(ignored, c.Ignored) << showFindings(r.Findings);
+    for (std::size_t line = 1; line <= c.Lines.size(); ++line)
+      EXPECT_EQ(r.Findings.used(line), std::find(c.Ignored.begin(), c.Ignored.end(), line) == c.Ignored.end())
+          << "line " << line;
+  }
+}
+
 TEST(ReaderSections, SynchronizerSectionStartingValues) {
   // Without a [MAIN] block all eight starting values; a [MAIN] block without a socket keeps "0000".
   Loaded r = load(cfg({"[SYNC_START]", "[FOLDER]@F", "WORKING DIR=c:\\f", "PAGES=100", "[END]", "[SYNC_END]"}));
@@ -1275,7 +1355,7 @@ TEST(ReaderEditLock, MissingFileIsEditableAndNothingIsTouched) {
   EXPECT_EQ(model, TCfgModel{});
   EXPECT_FALSE(fs::exists(path)) << "loading never creates the file";
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  EXPECT_EQ(findings.warningCount(), 0u);
+  EXPECT_EQ(warningCount(findings), 0u);
 }
 
 TEST(ReaderEditLock, ReadOnlyFileIsNotReadAndStaysReadOnly) {
@@ -1292,7 +1372,7 @@ TEST(ReaderEditLock, ReadOnlyFileIsNotReadAndStaysReadOnly) {
     EXPECT_EQ(model, prefilled()) << "nothing read\n" << show(model);
     EXPECT_EQ(test::modeOf(path), test::keptMode(mode)) << "the attribute of a locked file is never touched";
     EXPECT_EQ(test::readBytes(path), bytes);
-    EXPECT_EQ(findings.warningCount(), 0u);
+    EXPECT_EQ(warningCount(findings), 0u);
   }
 }
 
@@ -1409,14 +1489,14 @@ TEST(ReaderFindings, LineNumbersFollowTheReadersLineEnds) {
 
 TEST(ReaderFindings, NotesForMissingSectionsAndExtraPairs) {
   const Loaded r = load(cfg({"[TIMER_START]", "[TIMER]", "0 2 * * * C a b", "[END]", "[TIMER_END]"}));
-  EXPECT_EQ(r.Findings.warningCount(), 0u) << showFindings(r.Findings);
+  EXPECT_EQ(warningCount(r.Findings), 0u) << showFindings(r.Findings);
   for (Section section : {Section::Sync, Section::Import, Section::Mftp})
     EXPECT_TRUE(notesMissing(r.Findings, section)) << static_cast<int>(section) << "\n" << showFindings(r.Findings);
   EXPECT_FALSE(notesMissing(r.Findings, Section::Timer)) << showFindings(r.Findings);
 
   const Loaded extra = load(cfg({"[SYNC_START]", "[MAIN]", "KAVREN NET=0A0B0C0D0E", "KAVREN CARD=00C0DF1A2B3C4D5E6F",
                                  "KAVREN NET=0A0B0C0D0", "[END]", "[SYNC_END]"}));
-  EXPECT_EQ(extra.Findings.warningCount(), 0u) << showFindings(extra.Findings);
+  EXPECT_EQ(warningCount(extra.Findings), 0u) << showFindings(extra.Findings);
   EXPECT_TRUE(hasNoteAt(extra.Findings, 3)) << showFindings(extra.Findings);
   EXPECT_TRUE(hasNoteAt(extra.Findings, 4)) << showFindings(extra.Findings);
   EXPECT_FALSE(anyFindingAt(extra.Findings, 5)) << "a last single character is no pair\n"
@@ -1461,11 +1541,11 @@ TEST(ReaderFindings, IgnoredLinesAreNotedOnce) {
   LoadConfig(path, model, &findings);
   std::vector<std::size_t> noted;
   for (const auto& f : findings.all())
-    if (!isWarning(f.Kind) && f.Line > 1) noted.push_back(f.Line);
+    if (!dropsOrReplaces(f.Kind) && f.Line > 1) noted.push_back(f.Line);
   std::sort(noted.begin(), noted.end());
   EXPECT_EQ(noted, (std::vector<std::size_t>{4, 7, 11, 16, 19})) << showFindings(findings);
   EXPECT_TRUE(hasNoteAt(findings, 1)) << showFindings(findings);
-  EXPECT_EQ(findings.warningCount(), 0u) << showFindings(findings);
+  EXPECT_EQ(warningCount(findings), 0u) << showFindings(findings);
   // A second copy of a section is named as such; every line is quoted as it stands in the file.
   for (const Finding& f : findings.all()) {
     if (f.Line == 11) {

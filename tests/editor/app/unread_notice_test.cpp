@@ -5,11 +5,13 @@
 #include "app/unread_notice.h"
 
 #include <QtTest>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/config_file.h"
 #include "config/file_format.h"
+#include "cli.h"
 #include "config/reader.h"
 #include "test_support.h"
 
@@ -58,6 +60,8 @@ private slots:
   void longListIsCut();
   void nothingLostAsksNothing();
   void linesCountedByTheLoadJoinTheCut();
+  void checkWarnsOfWhatTheQuestionLists_data();
+  void checkWarnsOfWhatTheQuestionLists();
 };
 
 void UnreadNoticeTest::everyKindHasItsLine_data() {
@@ -204,6 +208,64 @@ void UnreadNoticeTest::linesCountedByTheLoadJoinTheCut() {
     QCOMPARE(lines[i], str("řádek %1: „x%1“ (editor tento řádek nezná)").arg(i + 1));
   // 500 ignored lines and the dropped job, 10 of them listed.
   QCOMPARE(lines[UnreadLinesShown - 1], str("… a 491 dalších"));
+}
+
+// orvcfg-cli check warns of exactly what the question lists, with the same line numbers, and notes only what
+// loses nothing: a script can tell from check's exit status whether the editor would ask.
+void UnreadNoticeTest::checkWarnsOfWhatTheQuestionLists_data() {
+  QTest::addColumn<QString>("file");  // UTF-8 lines, each ended by CR LF once written
+  const auto row = [](const char* name, const char* file) { QTest::newRow(name) << str(file); };
+  row("a line the reader passes over inside a block",
+      "[IMPORT_START]\n[FOLDER] @Sport\nSOURCE=c:\\a\nTARGET=c:\\b\nOWNER=jan\n[END]\n[IMPORT_END]");
+  row("lines outside the sections and a second section",
+      "poznámka bez středníku\n[SYNC_START]\n[SYNC_END]\n[SYNC_START]\nTIMER=1\n[SYNC_END]");
+  row("hex pairs beyond a field and values that are replaced",
+      "[SYNC_START]\n[MAIN]\nKAVREN NET=0A0B0C0D0E\nKAVREN CARD=00:C0\nTIMER=abc\nLOOP DELAY=99999\n[END]\n[SYNC_END]");
+  row("items dropped and a page entry skipped",
+      "[SYNC_START]\n[FOLDER] @Bez adresáře\nPAGES=100\n[END]\n[FOLDER] @Dobrá\nWORKING DIR=c:\\a\n"
+      "PAGES=1..5\nPAGES=150\n[END]\n[SYNC_END]\n[TIMER_START]\n[TIMER]\n0 2 * * * X c:\\a c:\\b    @Akce\n"
+      "[END]\n[TIMER_END]\n[MFTP_START]\n[PAGE] @Text\nPAGE=abc\nINTERVAL=5\n[END]\n[MFTP_END]");
+  row("only what loses nothing: automatic names, missing sections, a value brought into range",
+      "[SYNC_START]\n[FOLDER]\nWORKING DIR=c:\\a\nPAGES=100\n[END]\n[MAIN]\nTIMER=1\n[END]\n[SYNC_END]");
+  row("nothing at all", "");
+}
+
+void UnreadNoticeTest::checkWarnsOfWhatTheQuestionLists() {
+  QFETCH(QString, file);
+  test::TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  std::string bytes;
+  for (const QString& line : file.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    bytes += test::cp(line.toStdString()) + "\r\n";
+  test::writeBytes(path, bytes);
+
+  // The question, made as the main window makes it.
+  TCfgModel model;
+  ReadFindings findings;
+  findings.setIgnoredLinesKept(UnreadLinesShown);
+  QCOMPARE(LoadConfig(path, model, &findings).Status, LoadStatus::Loaded);
+  findings.sortByLine();
+  const QString question = unreadDataQuestion(path, findings.lostOnSave(), findings.ignoredLinesNotKept());
+  QStringList asked;
+  static const QRegularExpression listed(str("^řádek (\\d+): "));
+  for (const QString& line : question.split(QLatin1Char('\n')))
+    if (const auto match = listed.match(line); match.hasMatch()) asked << match.captured(1);
+
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::run({"check", path}, out, err);
+  QStringList warned;
+  for (const QString& line : QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString rest = line.mid(static_cast<qsizetype>(path.size()) + 1);  // after "PATH:"
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    QVERIFY2(rest.mid(colon).startsWith(QStringLiteral(": warning: ")) ||
+                 rest.mid(colon).startsWith(QStringLiteral(": note: ")),
+             qPrintable(line));
+    if (rest.mid(colon).startsWith(QStringLiteral(": warning: "))) warned << rest.left(colon);
+  }
+  QCOMPARE(warned, asked);
+  QCOMPARE(code, asked.isEmpty() ? cli::ExitOk : cli::ExitWarnings);
+  QCOMPARE(QString::fromStdString(err.str()), QString());
 }
 
 QTEST_MAIN(UnreadNoticeTest)
