@@ -104,8 +104,8 @@ std::string printable(std::string_view cp1250) {
   shown.reserve(cp1250.size());
   for (const char c : cp1250) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 ||
-                         byte == 0x90 || byte == 0x98;
+    const bool control =
+        byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
     if (!control) {
       shown += c;
       continue;

@@ -368,8 +368,8 @@ TEST_P(CliCheckMemory, AFileOfFindingsTakesLessThanFiveTimesItsSize) {
   const FindingsFile& shape = GetParam();
   TempDir dir;
   const std::vector<std::string> environment = {"ASAN_OPTIONS=quarantine_size_mb=0"};
-  const test::ProgramRun base = test::runProgram({cliProgram(), "check", writeFile(dir, "x\r\n", 0644, "small.cfg")},
-                                                 environment);
+  const test::ProgramRun base =
+      test::runProgram({cliProgram(), "check", writeFile(dir, "x\r\n", 0644, "small.cfg")}, environment);
   // Written a line at a time, so that this program does not grow by the file.
   const std::string large = dir.file("large.cfg");
   std::FILE* file = std::fopen(large.c_str(), "wb");

@@ -27,7 +27,7 @@ enum class FindingKind {
   NotAnInteger,         // Key, Value; Replacement: the number used instead
   BadHexPair,           // Key, Value: a pair is not two hexadecimal digits, so all bytes are read as 00
   HexPairsBeyondField,  // Key, Value; Count: the pairs beyond the field, which are not read
-  LineIgnored,          // Value: the normalised line, which no section pass made use of
+  LineIgnored,          // Value: the normalised line, which no section made use of
   SecondSection,        // Value: the start marker of a second copy of a section, which is never read
   UnseenMarker,         // Value: the marker; Cause: why the reader does not see it
 };

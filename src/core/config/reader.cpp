@@ -45,10 +45,10 @@ LineKind classify(std::string_view line) {
   if (line.empty()) return LineKind::Empty;
   if (line.front() != '[') return LineKind::Other;
   static constexpr std::pair<std::string_view, LineKind> Whole[] = {
-      {marker::End, LineKind::BlockEnd},           {marker::SyncStart, LineKind::SyncStart},
-      {marker::SyncEnd, LineKind::SyncEnd},         {marker::ImportStart, LineKind::ImportStart},
-      {marker::ImportEnd, LineKind::ImportEnd},     {marker::TimerStart, LineKind::TimerStart},
-      {marker::TimerEnd, LineKind::TimerEnd},       {marker::MftpStart, LineKind::MftpStart},
+      {marker::End, LineKind::BlockEnd},        {marker::SyncStart, LineKind::SyncStart},
+      {marker::SyncEnd, LineKind::SyncEnd},     {marker::ImportStart, LineKind::ImportStart},
+      {marker::ImportEnd, LineKind::ImportEnd}, {marker::TimerStart, LineKind::TimerStart},
+      {marker::TimerEnd, LineKind::TimerEnd},   {marker::MftpStart, LineKind::MftpStart},
       {marker::MftpEnd, LineKind::MftpEnd},
   };
   for (const auto& [text, kind] : Whole)
@@ -69,7 +69,7 @@ bool isStartMarker(LineKind kind) {
          kind == LineKind::MftpStart;
 }
 
-// A section's start and end marker, and the line that opens each of its blocks.
+// A section's start and end marker.
 struct SectionKinds {
   LineKind Start;
   LineKind End;
@@ -497,9 +497,12 @@ private:
     const auto name = [&] { return splitItemName(at.text()).Name; };
     switch (m_section) {
       case Section::Sync:
-        if (kind == LineKind::Folder) m_block.emplace<FolderBlock>(name(), header);
-        else if (kind == LineKind::Main) m_block.emplace<MainBlock>();
-        else return false;
+        if (kind == LineKind::Folder)
+          m_block.emplace<FolderBlock>(name(), header);
+        else if (kind == LineKind::Main)
+          m_block.emplace<MainBlock>();
+        else
+          return false;
         return true;
       case Section::Import:
         if (kind != LineKind::Folder) return false;

@@ -136,10 +136,10 @@ TEST(LoadConfigLock, ALockHeldThroughTheWaitMakesTheLoadViewOnlyAndIsLeftAlone) 
 // What a test does, as another program would, once a pass of the load has released the file.
 struct Rewrite {
   std::string Path;
-  std::string Bytes;              // what it writes; each further time a ";" more
+  std::string Bytes;  // what it writes; each further time a ";" more
   std::size_t AfterPass = 0;
-  bool KeepSizeAndTime = false;   // the same size and modification time: only the content tells
-  int Times = 1;                  // how many times it rewrites the file before it lets it be
+  bool KeepSizeAndTime = false;  // the same size and modification time: only the content tells
+  int Times = 1;                 // how many times it rewrites the file before it lets it be
   int Done = 0;
 };
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "config/config_file.h"
 #include "config/file_format.h"
-#include "cli.h"
 #include "config/reader.h"
 #include "test_support.h"
 
