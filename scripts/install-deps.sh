@@ -13,7 +13,7 @@
 set -euo pipefail
 
 # qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
-packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-dejavu-core
+packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev qt6-base-private-dev libgl-dev fonts-dejavu-core
           qt6-translations-l10n clang libclang-rt-14-dev libbenchmark-dev)
 if [ "${1:-}" = windows ] || [ "${1:-}" = windows-package ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
