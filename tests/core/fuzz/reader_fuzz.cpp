@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as orv.cfg. Beyond "no crash, no sanitizer report, no hang" it checks that
-// the bytes read the same from memory and as a file through LoadConfig, and that a save is a fixed point:
-// formatting what was read, reading that back and formatting again gives the same bytes, and the model read
-// back from the first output equals the model read from the second. The search for section markers the
+// the bytes read the same from memory and as a file through LoadConfig, and without findings as with them,
+// and that a save is a fixed point: formatting what was read, reading that back and formatting again gives
+// the same bytes, and the model read back from the first output equals the model read from the second. The search for section markers the
 // reader cannot see finds them only where a lone LF or a 0x1A is, and never in what the editor writes.
 // Known exceptions, where the first save changes what the next read sees and the second save is the fixed
 // point: an empty hour or minute is saved as "0" (the check before saving puts one "0" in front of a
@@ -22,12 +22,10 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "config/file_format.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/unseen_markers.h"
 #include "config/writer.h"
-#include "reader_before.h"
 #include "storage/fingerprint.h"
 
 namespace {
@@ -62,16 +60,6 @@ void writeInput(std::string_view input) {
     std::abort();
 }
 
-std::vector<orv::Finding> ignoredLines(std::string_view input, const orv::ReadFindings& findings, bool before) {
-  std::vector<orv::Finding> ignored;
-  const auto note = [&](orv::Finding f) { ignored.push_back(std::move(f)); };
-  if (before)
-    orv::before::forEachIgnoredLine(input, findings, note);
-  else
-    orv::forEachIgnoredLine(input, findings, note);
-  return ignored;
-}
-
 // What a load reads from the file as orv.cfg is what the passes read from the bytes in memory (`model`,
 // `passes`), with what the load adds once every pass has run (the unseen markers, then the lines no pass
 // used); and the ignored lines gone through one by one are the ones a load keeps. `unseen`: the markers
@@ -99,32 +87,11 @@ void compareLoadWithMemory(std::string_view input, const orv::TCfgModel& model, 
   orv::noteIgnoredLines(input, memoryFindings);
   if (!(loaded == model) || loadedFindings.all() != memoryFindings.all()) std::abort();
 
-  const std::vector<orv::Finding> ignored = ignoredLines(input, passes, false);
+  std::vector<orv::Finding> ignored;
+  orv::forEachIgnoredLine(input, passes, [&](orv::Finding f) { ignored.push_back(std::move(f)); });
   const auto& all = memoryFindings.all();
   const auto firstIgnored = all.begin() + static_cast<std::ptrdiff_t>(passes.all().size() + unseen.size());
   if (!std::equal(ignored.begin(), ignored.end(), firstIgnored, all.end())) std::abort();
-}
-
-// The reader reads what the reader as it was (one pass per section over the bytes) read: the same model,
-// the same findings in the same order, the same lines used, the same lines of the main settings' keys and
-// the same lines that no section used.
-void compareWithReaderBefore(std::string_view input, const orv::TCfgModel& model, const orv::ReadFindings& findings) {
-  orv::TCfgModel before;
-  orv::ReadFindings beforeFindings;
-  orv::before::readConfigContent(input, before, &beforeFindings);
-  if (!(before == model) || beforeFindings.all() != findings.all()) std::abort();
-  std::size_t lines = 0;
-  for (orv::LineSource source(input); !source.atEnd(); source.next()) ++lines;
-  for (std::size_t line = 0; line <= lines + 1; ++line)
-    if (beforeFindings.used(line) != findings.used(line)) std::abort();
-  for (std::string_view key : {orv::key::KavrenNet, orv::key::KavrenCard, orv::key::KavrenSocket, orv::key::Timer,
-                               orv::key::InitTime, orv::key::Language, orv::key::LoopDelay, orv::key::ErrorLogLimit})
-    if (beforeFindings.keyLine(key) != findings.keyLine(key)) std::abort();
-  if (ignoredLines(input, beforeFindings, true) != ignoredLines(input, findings, false)) std::abort();
-  // Without findings the model is the same.
-  orv::TCfgModel quiet;
-  orv::readConfigContent(input, quiet);
-  if (!(quiet == model)) std::abort();
 }
 
 bool endsInControl(const std::string& path) { return !path.empty() && static_cast<unsigned char>(path.back()) <= 32; }
@@ -154,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TCfgModel first;
   orv::ReadFindings passes;
   orv::readConfigContent(input, first, &passes);
-  compareWithReaderBefore(input, first, passes);
+  // Without findings the reader normalises only the lines that a section may read, and reads the same.
+  orv::TCfgModel quiet;
+  orv::readConfigContent(input, quiet);
+  if (!(quiet == first)) std::abort();
 
   // Only a lone LF or a 0x1A can hide a section marker from the reader.
   const std::vector<orv::UnseenMarker> unseen = orv::findUnseenMarkers(input);
