@@ -85,6 +85,9 @@ void showKeepingPlace(FixedFontView* view, const QString& text) {
   const bool atEnd = vertical->maximum() > 0 && top >= vertical->maximum();
 
   const qsizetype same = commonPrefix(before, shown);
+  // A window open for days must not keep every text it replaced for an undo that a read-only view never
+  // offers.
+  document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.setPosition(static_cast<int>(same));
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

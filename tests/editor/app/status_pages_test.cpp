@@ -373,6 +373,8 @@ void StatusPagesTest::keepsTheReadersPlace() {
   QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(numberedLines(1, 150) + numberedLines(500, 20)));
   QCOMPARE(log->verticalScrollBar()->value(), top);
   QCOMPARE(log->horizontalScrollBar()->value(), left);
+  // Nothing of the replaced text is kept for an undo, however long the window stays open.
+  QVERIFY(!log->document()->isUndoAvailable());
 
   // At the end, the new lines come into view.
   QTest::keyClick(log, Qt::Key_End);
