@@ -108,7 +108,7 @@ bool writeLines(const QString& path, const char* const (&lines)[N], QTime writte
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
          file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-         file.setFileTime(QDateTime(QDate(2025, 12, 16), written), QFileDevice::FileModificationTime);
+         file.flush() && file.setFileTime(QDateTime(QDate(2025, 12, 16), written), QFileDevice::FileModificationTime);
 }
 
 // The sample as a colleague might have edited it by hand: a key of a newer version of the service, a letter

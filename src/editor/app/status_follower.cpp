@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -126,10 +127,11 @@ void StatusFollower::follow(const char* name, Decoder decode, FixedFontView* vie
 QWidget* StatusFollower::followOnPage(const char* name, Decoder decode, FixedFontView* view) {
   auto* page = new QWidget(view->parentWidget());
   auto* timeLine = new StatusTimeLine(page);
+  // The view fills the page as before; the line over it stands off the page's edges as the view's text does.
+  const int spacing = page->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  // The line stands off the page's edge as the text of the view does.
+  layout->setContentsMargins(0, spacing, 0, 0);
+  layout->setSpacing(spacing);
   timeLine->setIndent(view->fontMetrics().averageCharWidth());
   layout->addWidget(timeLine);
   layout->addWidget(view, 1);
