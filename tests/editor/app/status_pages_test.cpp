@@ -486,6 +486,13 @@ void StatusPagesTest::emptyReadOnlyErrorLog() {
   QCOMPARE(QByteArray::fromStdString(ws.read("error.log")), QByteArray::fromStdString(PlainLog));
   QVERIFY(ws.isReadOnly("error.log"));
   QVERIFY(form->isVisible());
+
+  // The page follows the file that kept its content: the service's next line brings all of it back.
+  ws.setReadOnly("error.log", false);
+  const std::string newError = cp(crlf({"18.12.2026 12:00:00\tSíť nedostupná"}));
+  append(ws, "error.log", newError);
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(PlainLog + newError));
+  QVERIFY(!timeLineText(*form, "Error_Log").isEmpty());
 }
 
 void StatusPagesTest::emptyErrorLogInViewOnlyEditor() {
