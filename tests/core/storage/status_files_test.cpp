@@ -74,8 +74,9 @@ TEST(ReadStatusFile, GivesTheBytesAndTheTimeTheyWereWritten) {
   TempDir dir;
   const std::string content = test::cp("Synchronizace běží\r\nŘádek\r\n");
   writeBytes(dir.file("status.syn"), content);
+  // Whole seconds: the standard library of MinGW sets a file's time to the second.
   const auto written = std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(13) +
-                       std::chrono::minutes(56) + std::chrono::seconds(25) + std::chrono::milliseconds(250);
+                       std::chrono::minutes(56) + std::chrono::seconds(25);
   fs::last_write_time(dir.file("status.syn"), std::chrono::file_clock::from_sys(written));
   const StatusFileContent read = readStatusFile(dir.file("status.syn"));
   ASSERT_TRUE(read.Content.ok()) << read.Content.Error.Message;
