@@ -113,8 +113,6 @@ StatusFollower::StatusFollower(QObject* parent) : QObject(parent) {
   connect(&m_settle, &QTimer::timeout, this, &StatusFollower::refresh);
 }
 
-StatusFollower::~StatusFollower() = default;
-
 void StatusFollower::follow(const char* name, Decoder decode, FixedFontView* view, StatusTimeLine* timeLine) {
   Followed file;
   file.Name = QString::fromLatin1(name);
@@ -141,23 +139,23 @@ QWidget* StatusFollower::followOnPage(const char* name, Decoder decode, FixedFon
 
 void StatusFollower::start() {
   if (m_watcher) return;
-  m_folder = QDir::currentPath();
-  for (Followed& file : m_files) file.WatchPath = QDir(m_folder).absoluteFilePath(file.Name);
+  const QString folder = QDir::currentPath();
+  for (Followed& file : m_files) file.WatchPath = QDir(folder).absoluteFilePath(file.Name);
   // Watched first, so that a change while the files are read is not missed.
-  watch();
+  watch(folder);
   for (Followed& file : m_files) {
     QCoreApplication::processEvents();
     read(file);
   }
 }
 
-void StatusFollower::watch() {
+void StatusFollower::watch(const QString& folder) {
   m_watcher = new QFileSystemWatcher(this);
   connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &StatusFollower::noteChange);
   connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &StatusFollower::noteChange);
   // A folder or file that cannot be watched (the folder is gone, the system's watches are used up) is
   // shown as read; its time line tells how old that is.
-  m_watcher->addPath(m_folder);
+  m_watcher->addPath(folder);
   for (const Followed& file : m_files)
     if (QFileInfo::exists(file.WatchPath)) m_watcher->addPath(file.WatchPath);
 }

@@ -54,7 +54,6 @@ public:
   using Decoder = QString (*)(std::string_view bytes);
 
   explicit StatusFollower(QObject* parent = nullptr);
-  ~StatusFollower() override;
 
   // The file `name` in the current directory, shown by `view` under `timeLine`.
   void follow(const char* name, Decoder decode, FixedFontView* view, StatusTimeLine* timeLine);
@@ -76,13 +75,12 @@ private:
     bool Notified = false;  // the watcher named this file since the last refresh
   };
 
-  void watch();
+  void watch(const QString& folder);
   void noteChange(const QString& path);
   void refresh();
   void read(Followed& file);
 
   std::vector<Followed> m_files;
-  QString m_folder;
   QFileSystemWatcher* m_watcher = nullptr;
   // A write comes in several pieces and a replacement as several events: the files are read once they
   // settle.
