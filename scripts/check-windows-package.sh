@@ -3,7 +3,8 @@
 # folder, orvcfg.exe opens a configuration in a folder with Czech letters, given as /c<path>, and shows
 # "Orvane - konfigurace"; Esc ends it and leaves the file as it was; "Použít" writes the canonical file
 # (what orvcfg-cli format makes of it) and nothing else beside it; a path with a character that code page
-# 1250 lacks is refused with a box, and nothing is opened. A picture of the window goes to
+# 1250 lacks is refused with a box, and nothing is opened; the README.txt beside the programs is the Czech
+# one, as Notepad reads it. A picture of the window goes to
 # build-windows/orvcfg-under-wine.png. scripts/package-windows.sh runs this after it made the zip.
 #
 #   scripts/check-windows-package.sh [ZIP]     (default: build-windows/orvcfg-windows-x86_64.zip)
@@ -101,5 +102,15 @@ else
   [ "$code" -eq 2 ] || fail "orvcfg.exe ended with $code after refusing the path, not 2"
 fi
 [ ! -e "$check/Ωmega.cfg" ] || fail "a file was made for the refused path"
+
+# The operator's README beside the programs: Czech, UTF-8 with its byte order mark, CR LF.
+readme="$(dirname "$exe")/README.txt"
+if [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" != "efbbbf" ]; then
+  fail "README.txt does not begin with the UTF-8 byte order mark"
+elif ! iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null 2>&1 || ! grep -q "Editor konfigurace Orvane pro Windows" "$readme"; then
+  fail "README.txt is not the Czech README in UTF-8"
+elif grep -q $'[^\r]$' "$readme"; then
+  fail "README.txt has lines not ended by CR LF"
+fi
 [ "$failed" -eq 0 ] || exit 1
 echo "orvcfg.exe: opened $config, Esc left it as it was, \"Použít\" wrote it; picture: build-windows/orvcfg-under-wine.png"

@@ -64,9 +64,10 @@ for package in gcc-mingw-w64-base mingw-w64-x86-64-dev; do
   fi
 done
 cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations-l10n.copyright"
-cp data/windows-readme.txt "$stage/README.txt"
+# The operator's README is Czech, in UTF-8 with a byte order mark: Notepad of every Windows version reads
+# it so, whatever the machine's code page; without the mark older ones would take it for the ANSI code page.
 # Windows' own editors read CR LF.
-sed -i 's/$/\r/' "$stage/README.txt"
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' data/windows-readme.txt; } >"$stage/README.txt"
 
 rm -f "$zip"
 mkdir -p "$(dirname "$zip")"

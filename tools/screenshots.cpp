@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,13 +100,15 @@ const char* const ErrorLog[] = {
     "16.12.2025 08:14:40  Import Kulturní přehled: adresář /srv/import/kultura není dostupný",
 };
 
+// Written at `written` (local time), so that the pages' time lines say the same in every picture.
 template <std::size_t N>
-bool writeLines(const QString& path, const char* const (&lines)[N]) {
+bool writeLines(const QString& path, const char* const (&lines)[N], QTime written) {
   std::string bytes;
   for (const char* line : lines) bytes += toCp(QString::fromUtf8(line)) + "\r\n";
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+         file.flush() && file.setFileTime(QDateTime(QDate(2025, 12, 16), written), QFileDevice::FileModificationTime);
 }
 
 // The sample as a colleague might have edited it by hand: a key of a newer version of the service, a letter
@@ -348,11 +351,11 @@ int main(int argc, char** argv) {
   QFile::setPermissions(config, writable);
   // The edit lock of another editor: the owner's write bit clear.
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  const bool written = writeLines(work.filePath(QStringLiteral("status.syn")), StatusSyn) &&
-                       writeLines(work.filePath(QStringLiteral("status.tim")), StatusTim) &&
-                       writeLines(work.filePath(QStringLiteral("status.imp")), StatusImp) &&
-                       writeLines(work.filePath(QStringLiteral("status.mft")), StatusMft) &&
-                       writeLines(work.filePath(QStringLiteral("error.log")), ErrorLog);
+  const bool written = writeLines(work.filePath(QStringLiteral("status.syn")), StatusSyn, QTime(8, 15, 3)) &&
+                       writeLines(work.filePath(QStringLiteral("status.tim")), StatusTim, QTime(8, 15, 0)) &&
+                       writeLines(work.filePath(QStringLiteral("status.imp")), StatusImp, QTime(8, 14, 40)) &&
+                       writeLines(work.filePath(QStringLiteral("status.mft")), StatusMft, QTime(8, 15, 0)) &&
+                       writeLines(work.filePath(QStringLiteral("error.log")), ErrorLog, QTime(8, 14, 40));
   if (!written) {
     std::fprintf(stderr, "orvcfg-screenshots: cannot write the status files\n");
     return 2;

@@ -17,6 +17,7 @@
 
 #include "app/file_notices.h"
 #include "app/qt_text.h"
+#include "app/status_follower.h"
 #include "app/status_pages.h"
 #include "app/sync_page.h"
 #include "app/ui_prompts.h"
@@ -86,12 +87,15 @@ void TOrvCfgMainForm::buildWindow() {
   PageControl1->addTab(MftpPage, QStringLiteral("MFTP"));
   const char* const statusNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft"};
   const char* const statusTitles[] = {"Status synchronizeru", "Status časovače", "Status importu", "Status MFTP"};
+  m_statusFiles = new StatusFollower(this);
   for (std::size_t i = 0; i < StatusViews.size(); ++i) {
     StatusViews[i] = new TStatusView(QString::fromLatin1(statusNames[i]), PageControl1);
     nameField(StatusViews[i], QString::fromUtf8(statusTitles[i]));
-    PageControl1->addTab(StatusViews[i], QString::fromUtf8(statusTitles[i]));
+    PageControl1->addTab(m_statusFiles->followOnPage(StatusFileNames[i], statusFileText, StatusViews[i]),
+                         QString::fromUtf8(statusTitles[i]));
   }
   ErrorLogPage = new TErrorLogPage(m_prompts.get(), PageControl1);
+  m_statusFiles->follow(ErrorLogName, errorLogText, ErrorLogPage->Error_Log, ErrorLogPage->TimeLine);
   PageControl1->addTab(ErrorLogPage, QStringLiteral("Error.log"));
 
   Button2 = new QPushButton(QStringLiteral("Použít"), this);
@@ -225,14 +229,7 @@ void TOrvCfgMainForm::showViewOnly() {
   SyncPage->GroupBox3->setEnabled(false);
 }
 
-void TOrvCfgMainForm::loadStatusViews() {
-  for (std::size_t i = 0; i < StatusViews.size(); ++i) {
-    QCoreApplication::processEvents();
-    StatusViews[i]->loadFile(QString::fromLatin1(StatusFileNames[i]));
-  }
-  QCoreApplication::processEvents();
-  ErrorLogPage->loadFile(QString::fromLatin1(ErrorLogName));
-}
+void TOrvCfgMainForm::loadStatusViews() { m_statusFiles->start(); }
 
 void TOrvCfgMainForm::UpdateListButtons() {
   for (JobListPage* page : {TimerPage, ImportPage, MftpPage}) page->updateButtons();

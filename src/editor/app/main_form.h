@@ -17,6 +17,7 @@ class QTabWidget;
 namespace orv {
 
 class JobListPage;
+class StatusFollower;
 class TErrorLogPage;
 class TStatusView;
 class TSyncPage;
@@ -107,6 +108,8 @@ private:
   ImportListModel* m_importJobs = nullptr;
   MftpListModel* m_mftpJobs = nullptr;
   TWatchedFolders* m_watchedFolders = nullptr;
+  // Keeps the status pages showing their files as they are now, from the end of the activation on.
+  StatusFollower* m_statusFiles = nullptr;
   // PageControl1 with every page and list view on it. Members are destroyed in reverse order, so this one
   // goes first, while the rows the views show still exist; left to QWidget, the views would go only after
   // every member, m_model included, and a window destroyed while visible with a rename box open would

@@ -9,12 +9,11 @@
 
 #include "app/field_validator.h"
 #include "app/qt_text.h"
+#include "app/status_follower.h"
 #include "app/ui_prompts.h"
 #include "app/widget_parts.h"
 #include "config/sync_fields.h"
-#include "storage/file_access.h"
 #include "storage/status_files.h"
-#include "text/rtf_text.h"
 
 namespace orv {
 
@@ -22,15 +21,6 @@ namespace {
 
 constexpr int EmptyLogQuestion = 44;
 constexpr int WriteFailed = 45;
-
-// A status file that cannot be read (missing, locked, a folder in its place) leaves the view as it was,
-// without a message.
-bool readFile(const QString& path, std::string& bytes) {
-  FileContent content = orv::readFile(fileSystemPath(path));
-  if (!content.ok()) return false;
-  bytes = std::move(content.Bytes);
-  return true;
-}
 
 }  // namespace
 
@@ -62,12 +52,8 @@ TStatusView::TStatusView(const QString& objectName, QWidget* parent) : FixedFont
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TStatusView::loadFile(const QString& path) {
-  std::string bytes;
-  if (readFile(path, bytes)) showText(fromCp(bytes));
-}
-
 TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
+  TimeLine = new StatusTimeLine(this);
   Error_Log = new FixedFontView(QStringLiteral("Error_Log"), this);
   nameField(Error_Log, QStringLiteral("Error.log"));
   ErrorLogLimitSpin = new RangeSpinBox(this);
@@ -91,19 +77,15 @@ TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(pare
   row->addStretch();
   row->addWidget(DelErrorLogBtn);
   auto* page = new QVBoxLayout(this);
+  page->addWidget(TimeLine);
   page->addWidget(Error_Log, 1);
   page->addLayout(row);
-}
-
-void TErrorLogPage::loadFile(const QString& path) {
-  std::string bytes;
-  if (!readFile(path, bytes)) return;
-  Error_Log->showText(isRichText(bytes) ? QString::fromStdString(rtfToPlainUtf8(bytes)) : fromCp(bytes));
 }
 
 void TErrorLogPage::DelErrorLogBtnClick() {
   if (!m_prompts->confirm(window(), qtext(EmptyLogQuestion))) return;
   Error_Log->clear();
+  TimeLine->clear();
   if (!emptyFile(ErrorLogName)) m_prompts->error(window(), qtext(WriteFailed));
 }
 

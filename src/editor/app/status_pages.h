@@ -8,6 +8,7 @@ class QSpinBox;
 
 namespace orv {
 
+class StatusTimeLine;
 class UiPrompts;
 
 // A read-only, unwrapped view of a file's text in the fixed 8-point font. Setting the font lays the text
@@ -26,23 +27,21 @@ private:
   bool m_fontSet = false;
 };
 
-// A view of one of the service's status files, shown whole and unchanged.
+// A view of one of the service's status files, shown whole and unchanged (StatusFollower fills it).
 class TStatusView : public FixedFontView {
 public:
   TStatusView(const QString& objectName, QWidget* parent = nullptr);
-  // Replaces the content with the file's; a file that cannot be read leaves the view as it was.
-  void loadFile(const QString& path);
 };
 
-// The "Error.log" page: the error log, the limit of its size (a main setting) and "Vymazat".
+// The "Error.log" page: the error log under the time it was written (StatusFollower fills both), the limit
+// of its size (a main setting) and "Vymazat".
 class TErrorLogPage : public QWidget {
   Q_OBJECT
 public:
   TErrorLogPage(UiPrompts* prompts, QWidget* parent = nullptr);
-  // Rich text shows as its text, anything else as code page 1250 plain text.
-  void loadFile(const QString& path);
   void DelErrorLogBtnClick();
 
+  StatusTimeLine* TimeLine = nullptr;
   FixedFontView* Error_Log = nullptr;
   QSpinBox* ErrorLogLimitSpin = nullptr;
   QPushButton* DelErrorLogBtn = nullptr;

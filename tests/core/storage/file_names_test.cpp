@@ -128,9 +128,9 @@ TEST_F(CzechFileNames, AFileMadeByAnotherProgramIsFoundAndRead) {
 TEST_F(CzechFileNames, StatusFilesAndTheDialogsChecksFindThem) {
   const std::string log = inFolder(m_folder, test::fileName("chybový záznam.log"));
   writeOnDisk(log, "Chyba\r\n");
-  const FileContent read = readFile(log);
-  ASSERT_TRUE(read.ok()) << read.Error.Message;
-  EXPECT_EQ(read.Bytes, "Chyba\r\n");
+  const StatusFileContent read = readStatusFile(log);
+  ASSERT_TRUE(read.Content.ok()) << read.Content.Error.Message;
+  EXPECT_EQ(read.Content.Bytes, "Chyba\r\n");
   EXPECT_TRUE(emptyFile(log));
   EXPECT_EQ(bytesOnDisk(log), "");
   EXPECT_EQ(namesIn(m_folder), std::set<std::string>{test::fileName("chybový záznam.log")})

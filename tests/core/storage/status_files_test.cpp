@@ -1,13 +1,14 @@
-// Reading the service's status files whole and emptying the error log.
+// Reading the service's status files whole, with the time they were written, and emptying the error log.
 
-#include "storage/file_access.h"
 #include "storage/status_files.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "storage/file_access.h"
 #include "test_support.h"
 
 namespace orv {
@@ -65,6 +66,45 @@ TEST(ReadFile, RefusesWhatIsNoReadableFile) {
     EXPECT_FALSE(read.ok()) << c.What;
     EXPECT_NE(read.Error.Message, "") << c.What;
     EXPECT_EQ(read.Bytes, "") << c.What;
+  }
+}
+
+// A page shows the bytes and says when they were written: the time of the file that was read.
+TEST(ReadStatusFile, GivesTheBytesAndTheTimeTheyWereWritten) {
+  TempDir dir;
+  const std::string content = test::cp("Synchronizace běží\r\nŘádek\r\n");
+  writeBytes(dir.file("status.syn"), content);
+  // Whole seconds: the standard library of MinGW sets a file's time to the second.
+  const auto written = std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(13) +
+                       std::chrono::minutes(56) + std::chrono::seconds(25);
+  fs::last_write_time(dir.file("status.syn"), std::chrono::file_clock::from_sys(written));
+  const StatusFileContent read = readStatusFile(dir.file("status.syn"));
+  ASSERT_TRUE(read.Content.ok()) << read.Content.Error.Message;
+  EXPECT_FALSE(read.missing());
+  EXPECT_EQ(read.Content.Bytes, content);
+  EXPECT_EQ(read.Stat.Kind, FileKind::Regular);
+  EXPECT_EQ(read.Stat.ModifiedNs,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
+}
+
+// Nothing at the path empties a page; a file that is there but cannot be read leaves it as it was.
+TEST(ReadStatusFile, TellsAMissingFileFromOneThatCannotBeRead) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "status.tim");
+  struct Case {
+    const char* What;
+    std::string Path;
+    bool Missing;
+  };
+  const Case cases[] = {{"missing file", dir.file("status.mft"), true},
+                        {"missing folder", dir.file("no/status.mft"), true},
+                        {"folder", dir.file("status.tim"), false}};
+  for (const Case& c : cases) {
+    const StatusFileContent read = readStatusFile(c.Path);
+    EXPECT_FALSE(read.Content.ok()) << c.What;
+    EXPECT_NE(read.Content.Error.Message, "") << c.What;
+    EXPECT_EQ(read.Content.Bytes, "") << c.What;
+    EXPECT_EQ(read.missing(), c.Missing) << c.What;
   }
 }
 

@@ -1,15 +1,19 @@
-// The last five pages: the service's status files and its error log as the window shows them, emptying
-// the error log, and the error-log limit that belongs to the main settings.
+// The last five pages: the service's status files and its error log as the window shows them and follows
+// them while the service writes them, emptying the error log, and the error-log limit that belongs to the
+// main settings.
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
+#include <filesystem>
 
 #include "app/main_form.h"
 #include "gui_test_support.h"
@@ -40,6 +44,48 @@ std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws) {
 
 void showErrorLogPage(TOrvCfgMainForm& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
 
+// The line over a page that says when its text was written.
+QLabel* timeLine(TOrvCfgMainForm& form, const char* view) {
+  return child<QWidget>(form, view)->parentWidget()->findChild<QLabel*>(QStringLiteral("StatusTimeLine"));
+}
+QString timeLineText(TOrvCfgMainForm& form, const char* view) { return timeLine(form, view)->text(); }
+
+// A moment of local time, as the service's clock would give a file.
+QDateTime localTime(int day, int hour, int minute, int second) {
+  return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second));
+}
+
+void setWritten(const Workspace& ws, const char* name, const QDateTime& written) {
+  QFile file(QString::fromStdString(ws.file(name)));
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+}
+
+// The service's ways of writing a file: a new file renamed over the old one, and lines appended in place.
+void replaceByRename(const Workspace& ws, const char* name, const std::string& bytes, const QDateTime& written) {
+  const std::string fresh = std::string(name) + ".new";
+  ws.write(fresh, bytes);
+  setWritten(ws, fresh.c_str(), written);
+  std::filesystem::rename(ws.file(fresh), ws.file(name));
+}
+
+void append(const Workspace& ws, const char* name, const std::string& bytes) {
+  QFile file(QString::fromStdString(ws.file(name)));
+  QVERIFY(file.open(QIODevice::Append));
+  QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// Lines "001 …" to `count`, wider than the view, for scrolling.
+std::string numberedLines(int from, int count) {
+  std::string bytes;
+  for (int i = from; i < from + count; ++i)
+    bytes += QStringLiteral("%1 chyba při čtení stránky %2, soubor C:\\ORV\\DATA\\STRANKY\\P%2.PG\r\n")
+                 .arg(i, 3, 10, QLatin1Char('0'))
+                 .arg(100 + i)
+                 .toStdString();
+  return cp(bytes);
+}
+
 const std::string PlainLog = cp(
     crlf({"12.03.2001 08:15:02\tChyba při čtení souboru C:\\ORV\\P100.PG", "12.03.2001 08:16:40\tSíť nedostupná  "}));
 
@@ -56,6 +102,12 @@ private slots:
   void filesLookedForInCurrentDirectory();
   void windowPaintedBeforeFilesRead();
   void richTextErrorLog();
+  void timeLineSaysWhenWritten();
+  void pagesFollowTheirFiles();
+  void fileGoneAndBack_data();
+  void fileGoneAndBack();
+  void keepsTheReadersPlace();
+  void emptiedErrorLogFollowed();
   void emptyErrorLogAsksFirst_data();
   void emptyErrorLogAsksFirst();
   void emptyMissingErrorLog();
@@ -145,12 +197,6 @@ void StatusPagesTest::filesShownWhole() {
     QCOMPARE(viewText(*form, ViewNames[i]), expected);
   }
   QCOMPARE(boxes.count(), 0);
-
-  // Read once, at the first activation: later changes of the files are not shown.
-  ws.write("status.syn", "changed\r\n");
-  form->FormActivate();
-  QTest::qWait(20);
-  QCOMPARE(viewText(*form, "Status_Syn"), shownFile(contents[0]));
 }
 
 // The window is on the screen before the first status file is read: its first paint shows the views still
@@ -204,6 +250,169 @@ void StatusPagesTest::richTextErrorLog() {
   QVERIFY(form);
   QCOMPARE(viewText(*form, "Error_Log"),
            QStringLiteral("12.03.2001 08:15:02\tChyba při čtení souboru\nStránka 150, počet pokusů: 3"));
+}
+
+// Each page says in one line over its text when that text was written: the file's time of last change.
+void StatusPagesTest::timeLineSaysWhenWritten() {
+  Workspace ws;
+  ws.write("status.syn", "Synchronizer běží\r\n");
+  setWritten(ws, "status.syn", localTime(17, 13, 56, 25));
+  ws.write("error.log", PlainLog);
+  setWritten(ws, "error.log", localTime(3, 7, 5, 9));
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QCOMPARE(timeLineText(*form, "Status_Syn"), QStringLiteral("Stav ze dne 17.12.2026 13:56:25"));
+  QCOMPARE(timeLineText(*form, "Error_Log"), QStringLiteral("Stav ze dne 03.12.2026 07:05:09"));
+  // A page whose file is missing shows neither text nor time.
+  QCOMPARE(timeLineText(*form, "Status_Tim"), QString());
+  // The line stands over the text and shows all of itself.
+  auto* pages = child<QTabWidget>(*form, "PageControl1");
+  for (int page : {4, 8}) {
+    pages->setCurrentIndex(page);
+    QLabel* line = timeLine(*form, page == 4 ? "Status_Syn" : "Error_Log");
+    QTRY_VERIFY(line->isVisible());
+    QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->text()));
+    QVERIFY(line->geometry().bottom() <
+            child<QWidget>(*form, page == 4 ? "Status_Syn" : "Error_Log")->geometry().top());
+  }
+}
+
+// The service replaces status.syn (a new file renamed over it) and appends to error.log while the window is
+// open: both pages show the new text and its time. The replaced file is followed in its turn: a line
+// appended to it in place, and another replacement, show as well.
+void StatusPagesTest::pagesFollowTheirFiles() {
+  Workspace ws;
+  const std::string firstStatus = cp(crlf({"Synchronizer spuštěn 17.12.2026 06:00:01", "Zprávy  112 stránek"}));
+  ws.write("status.syn", firstStatus);
+  ws.write("error.log", PlainLog);
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QCOMPARE(viewText(*form, "Status_Syn"), shownFile(firstStatus));
+
+  const std::string secondStatus = cp(crlf({"Synchronizer spuštěn 17.12.2026 06:00:01", "Zprávy  113 stránek"}));
+  replaceByRename(ws, "status.syn", secondStatus, localTime(17, 13, 56, 25));
+  const std::string newError = cp(crlf({"17.12.2026 13:57:00\tStránka 150 nebyla přenesena"}));
+  append(ws, "error.log", newError);
+  setWritten(ws, "error.log", localTime(17, 13, 57, 0));
+  QTRY_COMPARE(viewText(*form, "Status_Syn"), shownFile(secondStatus));
+  QTRY_COMPARE(timeLineText(*form, "Status_Syn"), QStringLiteral("Stav ze dne 17.12.2026 13:56:25"));
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(PlainLog + newError));
+  QTRY_COMPARE(timeLineText(*form, "Error_Log"), QStringLiteral("Stav ze dne 17.12.2026 13:57:00"));
+
+  // The new file is the one watched now, also when the old one lives on because a reader still holds it
+  // open (on Windows no program may replace a file that another one holds open so).
+  const std::string appended = cp(crlf({"Sport  64 stránek"}));
+#ifndef _WIN32
+  QFile oldFileHeld(QString::fromStdString(ws.file("status.syn")));
+  QVERIFY(oldFileHeld.open(QIODevice::ReadOnly));
+  replaceByRename(ws, "status.syn", secondStatus, localTime(17, 13, 56, 26));
+  QTRY_COMPARE(timeLineText(*form, "Status_Syn"), QStringLiteral("Stav ze dne 17.12.2026 13:56:26"));
+#endif
+  append(ws, "status.syn", appended);
+  QTRY_COMPARE(viewText(*form, "Status_Syn"), shownFile(secondStatus + appended));
+  const std::string thirdStatus = cp(crlf({"Synchronizer zastaven 17.12.2026 14:00:00"}));
+  replaceByRename(ws, "status.syn", thirdStatus, localTime(17, 14, 0, 0));
+  QTRY_COMPARE(viewText(*form, "Status_Syn"), shownFile(thirdStatus));
+  QTRY_COMPARE(timeLineText(*form, "Status_Syn"), QStringLiteral("Stav ze dne 17.12.2026 14:00:00"));
+}
+
+void StatusPagesTest::fileGoneAndBack_data() {
+  QTest::addColumn<int>("file");
+  for (int i = 0; i < static_cast<int>(std::size(FileNames)); ++i) QTest::newRow(FileNames[i]) << i;
+}
+
+// A file that goes away leaves its page empty, without a time; one that comes back is shown again.
+void StatusPagesTest::fileGoneAndBack() {
+  QFETCH(int, file);
+  const char* name = FileNames[file];
+  const char* view = ViewNames[file];
+  Workspace ws;
+  ws.write(name, cp("první\r\n"));
+  BoxAnswerer boxes;
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  QCOMPARE(viewText(*form, view), QStringLiteral("první\n"));
+  QVERIFY(!timeLineText(*form, view).isEmpty());
+
+  QVERIFY(QFile::remove(QString::fromStdString(ws.file(name))));
+  QTRY_COMPARE(viewText(*form, view), QString());
+  QCOMPARE(timeLineText(*form, view), QString());
+
+  ws.write(name, cp("druhý\r\n"));
+  setWritten(ws, name, localTime(18, 9, 30, 0));
+  QTRY_COMPARE(viewText(*form, view), QStringLiteral("druhý\n"));
+  QTRY_COMPARE(timeLineText(*form, view), QStringLiteral("Stav ze dne 18.12.2026 09:30:00"));
+  QCOMPARE(boxes.count(), 0);
+}
+
+// What the reader looks at stays in place: lines appended under it or a rewrite that changes only what
+// follows leave the view scrolled where it was; a reader at the end of the log sees the new lines come.
+void StatusPagesTest::keepsTheReadersPlace() {
+  Workspace ws;
+  ws.write("error.log", numberedLines(1, 200));
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  showErrorLogPage(*form);
+  auto* log = child<QPlainTextEdit>(*form, "Error_Log");
+  QTRY_VERIFY(log->isVisible());
+  log->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(log, Qt::Key_PageDown);
+  QTest::keyClick(log, Qt::Key_Right);
+  const int top = log->verticalScrollBar()->value();
+  const int left = log->horizontalScrollBar()->value();
+  QVERIFY(top > 0);
+  QVERIFY(top < log->verticalScrollBar()->maximum());
+
+  append(ws, "error.log", numberedLines(201, 50));
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(numberedLines(1, 250)));
+  QCOMPARE(log->verticalScrollBar()->value(), top);
+  QCOMPARE(log->horizontalScrollBar()->value(), left);
+
+  // Rewritten from a line below the first one in view.
+  replaceByRename(ws, "error.log", numberedLines(1, 150) + numberedLines(500, 20), localTime(18, 10, 0, 0));
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(numberedLines(1, 150) + numberedLines(500, 20)));
+  QCOMPARE(log->verticalScrollBar()->value(), top);
+  QCOMPARE(log->horizontalScrollBar()->value(), left);
+  // Nothing of the replaced text is kept for an undo, however long the window stays open.
+  QVERIFY(!log->document()->isUndoAvailable());
+
+  // At the end, the new lines come into view.
+  QTest::keyClick(log, Qt::Key_End);
+  QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+  const int end = log->verticalScrollBar()->value();
+  append(ws, "error.log", numberedLines(600, 30));
+  QTRY_COMPARE(viewText(*form, "Error_Log"),
+               shownFile(numberedLines(1, 150) + numberedLines(500, 20) + numberedLines(600, 30)));
+  QCOMPARE(log->verticalScrollBar()->value(), end + 30);
+  QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+
+  // Shorter than the place the reader was at: the view stays at the new end.
+  replaceByRename(ws, "error.log", numberedLines(1, 5), localTime(18, 11, 0, 0));
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(numberedLines(1, 5)));
+  QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+}
+
+// "Vymazat" empties the file, and the page follows it from there: it shows the empty log with the time it
+// was emptied, then only what the service writes afterwards.
+void StatusPagesTest::emptiedErrorLogFollowed() {
+  Workspace ws;
+  ws.write("error.log", PlainLog);
+  setWritten(ws, "error.log", localTime(3, 7, 5, 9));
+  auto form = startEditor(ws);
+  QVERIFY(form);
+  showErrorLogPage(*form);
+  BoxAnswerer boxes(QMessageBox::Yes);
+  QTest::mouseClick(child<QPushButton>(*form, "DelErrorLogBtn"), Qt::LeftButton);
+  QCOMPARE(boxes.count(), 1);
+  QCOMPARE(viewText(*form, "Error_Log"), QString());
+  QTRY_VERIFY(timeLineText(*form, "Error_Log").startsWith(QStringLiteral("Stav ze dne ")));
+  QVERIFY(timeLineText(*form, "Error_Log") != QStringLiteral("Stav ze dne 03.12.2026 07:05:09"));
+  QCOMPARE(viewText(*form, "Error_Log"), QString());
+
+  const std::string newError = cp(crlf({"18.12.2026 12:00:00\tSíť nedostupná"}));
+  append(ws, "error.log", newError);
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(newError));
+  QCOMPARE(boxes.count(), 1);
 }
 
 void StatusPagesTest::emptyErrorLogAsksFirst_data() {
@@ -273,9 +482,17 @@ void StatusPagesTest::emptyReadOnlyErrorLog() {
   QCOMPARE(error.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
   QCOMPARE(viewText(*form, "Error_Log"), QString());
+  QCOMPARE(timeLineText(*form, "Error_Log"), QString());
   QCOMPARE(QByteArray::fromStdString(ws.read("error.log")), QByteArray::fromStdString(PlainLog));
   QVERIFY(ws.isReadOnly("error.log"));
   QVERIFY(form->isVisible());
+
+  // The page follows the file that kept its content: the service's next line brings all of it back.
+  ws.setReadOnly("error.log", false);
+  const std::string newError = cp(crlf({"18.12.2026 12:00:00\tSíť nedostupná"}));
+  append(ws, "error.log", newError);
+  QTRY_COMPARE(viewText(*form, "Error_Log"), shownFile(PlainLog + newError));
+  QVERIFY(!timeLineText(*form, "Error_Log").isEmpty());
 }
 
 void StatusPagesTest::emptyErrorLogInViewOnlyEditor() {
