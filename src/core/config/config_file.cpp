@@ -68,8 +68,9 @@ std::optional<LoadResult> refusedBeforeReading(const PathInfo& info) {
 // The status of a pass whose hold on the file was not taken; FileChanged when the file was deleted since
 // the path was looked at.
 Pass holdFailed(ReadHold::Outcome held, const FileStat& stat, const SystemError& error, LoadResult& result) {
-  if (held == ReadHold::Outcome::Locked) {
+  if (held == ReadHold::Outcome::Locked || held == ReadHold::Outcome::Busy) {
     result.Status = LoadStatus::Locked;
+    result.HeldBySave = held == ReadHold::Outcome::Busy;
     return Pass::Done;
   }
   if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
@@ -132,7 +133,13 @@ Pass loadOnce(const std::string& path, TCfgModel& model, ReadFindings* findings,
     if (findings) noteUnseenAndIgnored(content.Bytes, unseen, *findings);
     // Asked while the file is held: no save of this program is at work then, so a backup is one of a save
     // that broke off (or failed to put the old content back).
-    result.Backup = unfinishedSaveBackup(info.File, stat);
+    BackupLookup backups = lookForBackups(info.File, stat);
+    if (backups.Left) {
+      result.Backup = backups.Left->Path;
+      result.BackupState = backups.Left->Condition;
+      result.BackupError = backups.Left->Error;
+    }
+    result.ForeignBackups = std::move(backups.Foreign);
   }
   setFingerprint(result, *first);
   result.Unseen = std::move(unseen);

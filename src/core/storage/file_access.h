@@ -80,6 +80,10 @@ inline constexpr std::uint32_t OwnerWriteBit = 0200;
 FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error);
 
 #ifndef _WIN32
+// openat() that waits for a save's write lease (file_lock.h, takeWriteLease): an open with O_NONBLOCK that
+// the lease turns away (EWOULDBLOCK) is tried again until the lease is given up, up to lockWait(). A save holds
+// it for as long as it rewrites the file. O_CLOEXEC is added.
+int openAwaitingLease(int folderFd, const std::string& name, int flags);
 // What the open file `fd` is (Kind Missing when it cannot be asked).
 FileStat statOfOpenFile(int fd);
 // What `path` leads to, links followed (Kind Missing: nothing there, or it cannot be asked).

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "storage/edit_lock.h"
 #include "storage/file_access.h"
 
 namespace orv {
@@ -47,10 +50,18 @@ constexpr int MaxLinks = 40;
 PathInfo inspectPath(const std::string& path) {
   PathInfo info;
   std::string current = path;
+  std::string lastLink;
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0) {
       const int error = errno;
+      // A link of /proc (/dev/stdin, /proc/self/fd/N) whose text names no path ("pipe:[4711]"): the system
+      // still leads through it to what it stands for, a pipe, a socket or a file that was deleted.
+      if (error == ENOENT && !lastLink.empty() && ::stat(lastLink.c_str(), &st) == 0) {
+        info.File = lastLink;
+        info.Stat = fromStat(st);
+        return info;
+      }
       info.File = current;
       if (error != ENOENT) info.Error = systemError(error);
       return info;
@@ -85,8 +96,18 @@ PathInfo inspectPath(const std::string& path) {
       return info;
     }
     target.resize(static_cast<std::size_t>(length));
+    lastLink = current;
     current = !target.empty() && target.front() == '/' ? target : folder + "/" + target;
     info.ThroughLink = true;
+  }
+}
+
+int openAwaitingLease(int folderFd, const std::string& name, int flags) {
+  const auto deadline = std::chrono::steady_clock::now() + lockWait();
+  for (;;) {
+    const int fd = ::openat(folderFd, name.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
@@ -95,7 +116,7 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
   error = SystemError{};
   // Non-blocking, so that opening a FIFO returns at once; the descriptor is made blocking again once it is
   // known to be a regular file.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openAwaitingLease(AT_FDCWD, file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int code = errno;
     error = systemError(code);
