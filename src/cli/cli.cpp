@@ -101,17 +101,19 @@ std::string unfinishedSaveMessage(const std::string& path, const std::string& ba
     case BackupCondition::NotWhole:
       return "a save that rewrote it in place left a file at the name of its backup, " + backup +
              ", that is not a whole backup (it is cut short, was changed, or is no backup of this file), and the file "
-             "may be half written. Check " + path + ", then remove " + backup + "; until then nothing saves over the file";
+             "may be half written. Check " +
+             path + ", then remove " + backup + "; until then nothing saves over the file";
     case BackupCondition::Unreadable:
       return "a save that rewrote it in place broke off and left its backup " + backup +
-             ", which this user may not read (" + error.Message + "); the file may be half written. Its owner or root "
-             "can compare the two, put what is right into " + path + " and remove " + backup +
-             "; until then nothing saves over the file";
+             ", which this user may not read (" + error.Message +
+             "); the file may be half written. Its owner or root "
+             "can compare the two, put what is right into " +
+             path + " and remove " + backup + "; until then nothing saves over the file";
   }
   return "a save that rewrote it in place broke off and left its backup " + backup +
          ", which holds the whole content the file had before (after its first line, a comment that says what it "
-         "backs up); the file may be half written. Compare the two, put what is right into " + path +
-         " and remove " + backup + "; until then nothing saves over the file";
+         "backs up); the file may be half written. Compare the two, put what is right into " +
+         path + " and remove " + backup + "; until then nothing saves over the file";
 }
 
 std::string unfinishedSaveMessage(const std::string& path, const LoadResult& result) {
@@ -121,11 +123,13 @@ std::string unfinishedSaveMessage(const std::string& path, const LoadResult& res
 // A file at a backup's name that no save of this file made.
 std::string foreignBackupMessage(const FoundBackup& foreign) {
   if (foreign.OfAnotherFile)
-    return foreign.Path + " is the backup of an earlier file that had this file's device and inode number, left "
-                          "by a save that broke off; it is no backup of this file and is ignored. Remove it once its "
-                          "content is no longer needed";
+    return foreign.Path +
+           " is the backup of an earlier file that had this file's device and inode number, left "
+           "by a save that broke off; it is no backup of this file and is ignored. Remove it once its "
+           "content is no longer needed";
   return foreign.Path + " stands at the name of a backup of this file, but belongs to user " +
-         std::to_string(foreign.Owner) + ", who may not write the file: no save of it made it, so it is ignored. Its "
+         std::to_string(foreign.Owner) +
+         ", who may not write the file: no save of it made it, so it is ignored. Its "
          "owner or root may remove it";
 }
 
@@ -207,12 +211,13 @@ std::string saveProblem(const std::string& path, const SaveResult& result) {
     case SaveFailure::DisturbedRewrite:
       return "another program wrote into the file, or put a file of its own in its place, while this save rewrote "
              "it in place, so it may hold a mix of both; it was left as it is. The whole content it had before is "
-             "kept in " + result.Backup + " (after its first line); compare the two, put what is right into " + path +
+             "kept in " +
+             result.Backup + " (after its first line); compare the two, put what is right into " + path +
              " and remove " + result.Backup;
     case SaveFailure::BackupPlaceTaken:
       return "cannot be written: its backup must stand at " + result.Backup +
-             ", where a file of another user is that no save of this file made; nothing was written. Its owner or "
-             "root may remove it";
+             ", where a file stands that is no backup of this file (another user's, or the backup of an earlier file "
+             "of the same inode); nothing was written. Its owner or root may remove it";
   }
   if (!result.Backup.empty() && result.Failure == SaveFailure::ChangedSinceLoading)
     text += "; the other program's file is kept in " + result.Backup;

@@ -331,8 +331,7 @@ TEST(CliLostUpdate, AnAppendAtAnyMomentOfASaveInPlaceIsNeverLost) {
     fs::create_hard_link(path, dir.file("link.cfg"));
     test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
-    const test::ProgramRun append =
-        test::runProgram({"/bin/sh", "-c", "printf '%s' \"$1\" >> \"$0\"", path, job});
+    const test::ProgramRun append = test::runProgram({"/bin/sh", "-c", "printf '%s' \"$1\" >> \"$0\"", path, job});
     const test::ProgramRun saving = save.finish();
     ASSERT_FALSE(saving.TimedOut);
     ASSERT_EQ(append.Code, 0) << append.Err;
@@ -505,8 +504,8 @@ TEST(CliSignals, ASignalWhileReadingNeverLeavesTheFileReadOnly) {
   const struct {
     int Signal;
     int Rounds;
-  } signals[] = {{SIGINT, 3},  {SIGTERM, 3},   {SIGHUP, 3},  {SIGQUIT, 2},  {SIGUSR1, 2},  {SIGUSR2, 1},
-                 {SIGALRM, 2}, {SIGVTALRM, 1}, {SIGPROF, 1}, {SIGXCPU, 1},  {SIGXFSZ, 1},  {SIGPIPE, 1},
+  } signals[] = {{SIGINT, 3},  {SIGTERM, 3},   {SIGHUP, 3},  {SIGQUIT, 2},  {SIGUSR1, 2}, {SIGUSR2, 1},
+                 {SIGALRM, 2}, {SIGVTALRM, 1}, {SIGPROF, 1}, {SIGXCPU, 1},  {SIGXFSZ, 1}, {SIGPIPE, 1},
                  {SIGIO, 1},   {SIGPWR, 1},    {SIGSYS, 1},  {SIGRTMIN, 1}, {SIGRTMAX, 1}};
   for (const auto& s : signals) {
     SCOPED_TRACE(s.Signal);

@@ -298,6 +298,25 @@ FileStat identityOf(const std::string& file) {
 
 }  // namespace
 
+std::string aclBytes(std::string_view entries) {
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  while (!entries.empty()) {
+    const std::string_view entry = entries.substr(0, entries.find(','));
+    entries.remove_prefix(std::min(entries.size(), entry.size() + 1));
+    const auto id = entry.substr(2, entry.rfind(':') - 2);
+    const auto perms = entry.substr(entry.rfind(':') + 1);
+    const std::uint16_t owner = entry[0] == 'u' ? 0x01 : entry[0] == 'g' ? 0x04 : entry[0] == 'm' ? 0x10 : 0x20;
+    const std::uint16_t tag = id.empty() ? owner : static_cast<std::uint16_t>(owner << 1);
+    const std::uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
+    const std::uint32_t number = id.empty() ? 0xFFFFFFFFu : static_cast<std::uint32_t>(std::stoul(std::string(id)));
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&perm), 2);
+    acl.append(reinterpret_cast<const char*>(&number), 4);
+  }
+  return acl;
+}
+
 std::string sharedBackupOf(const std::string& file) {
   return (std::filesystem::path(sharedBackupFolder()) / sharedBackupName(identityOf(file))).string();
 }
@@ -393,7 +412,8 @@ std::string failureOf(const SaveResult& result) {
     case SaveFailure::None: return "None";
     case SaveFailure::NoPath: return "NoPath";
     case SaveFailure::ReadOnlyFile: return "ReadOnlyFile";
-    case SaveFailure::HeldByAnotherSave: return "HeldByAnotherSave";
+    case SaveFailure::HeldByAnotherSave:
+      return "HeldByAnotherSave";
     case SaveFailure::FolderNotWritable: return "FolderNotWritable";
     case SaveFailure::DiskFull: return "DiskFull";
     case SaveFailure::ReadOnlyFileSystem: return "ReadOnlyFileSystem";
@@ -402,8 +422,10 @@ std::string failureOf(const SaveResult& result) {
     case SaveFailure::LinkNotFollowed: return "LinkNotFollowed";
     case SaveFailure::NotTheLoadedFile: return "NotTheLoadedFile";
     case SaveFailure::BackupInTheWay: return "BackupInTheWay";
-    case SaveFailure::DisturbedRewrite: return "DisturbedRewrite";
-    case SaveFailure::BackupPlaceTaken: return "BackupPlaceTaken";
+    case SaveFailure::DisturbedRewrite:
+      return "DisturbedRewrite";
+    case SaveFailure::BackupPlaceTaken:
+      return "BackupPlaceTaken";
     case SaveFailure::Other: return "Other";
   }
   return "?";

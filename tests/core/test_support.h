@@ -119,6 +119,9 @@ private:
 std::string sharedBackupOf(const std::string& file);
 // What a backup holds after its first line, the record: the old content.
 std::string backupContent(const std::string& backup);
+// A POSIX ACL as the kernel keeps it in "system.posix_acl_access" and "system.posix_acl_default", from its
+// entries as getfacl writes them, joined by commas: "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---".
+std::string aclBytes(std::string_view entries);
 // A whole backup of `content` as a save makes it, for a file whose identity `file` has now.
 std::string wholeBackup(const std::string& file, std::string_view content);
 // For a child process that is to die in the middle of its next rewrite in place, as a kill or a power cut

@@ -41,10 +41,10 @@ struct LoadResult {
   std::vector<UnseenMarker> Unseen;   // UnseenData: each marker not seen, and why
   std::string Backup;                 // UnfinishedSave: the backup that the save left
   BackupCondition BackupState = BackupCondition::Whole;  // UnfinishedSave: whether it is whole
-  SystemError BackupError;            // UnfinishedSave, a backup this user may not read: why
+  SystemError BackupError;                               // UnfinishedSave, a backup this user may not read: why
   // Files of other users at a backup's name that no save of the file made: reported, never obeyed.
   std::vector<FoundBackup> ForeignBackups;
-  bool HeldBySave = false;            // Locked: a save of this program held the file, not the read-only attribute
+  bool HeldBySave = false;  // Locked: a save of this program held the file, not the read-only attribute
   // What was loaded, for the check before a save (SaveOptions::Loaded). Exists is false for NoFile.
   FileFingerprint Fingerprint;
 

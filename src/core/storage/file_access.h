@@ -98,10 +98,6 @@ bool keepsSetgidOnChmod(const FileStat& stat);
 FileStat statOfOpenHandle(void* handle);
 #endif
 
-// Whether the file carries extended attributes (POSIX ACLs among them) that a new file put in its place
-// would not have. The SELinux label is left out: a new file gets the folder's, which is what it had.
-bool hasExtendedAttributes(const std::string& file);
-
 // This process and whether another process is still running, for telling a temporary file of a save that
 // died from one that is still being written.
 long currentProcessId();

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,21 +172,6 @@ bool keepsSetgidOnChmod(const FileStat& stat) {
   const int got = ::getgroups(count, groups.data());
   for (int i = 0; i < got; ++i)
     if (groups[static_cast<std::size_t>(i)] == stat.Group) return true;
-  return false;
-}
-
-bool hasExtendedAttributes(const std::string& file) {
-  const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
-  if (size <= 0) return false;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  const ssize_t got = ::listxattr(file.c_str(), names.data(), names.size());
-  if (got <= 0) return true;  // they changed meanwhile: there are some
-  names.resize(static_cast<std::size_t>(got));
-  for (std::size_t begin = 0; begin < names.size();) {
-    const std::size_t end = std::min(names.find('\0', begin), names.size());
-    if (names.compare(begin, end - begin, "security.selinux") != 0) return true;
-    begin = end + 1;
-  }
   return false;
 }
 

@@ -53,7 +53,8 @@ void releaseLocksOnSignals();
 
 // For a process that ends once its save is done and whose exit status says how the save went (orvcfg-cli):
 // from the moment a save has put its new content in place, a signal sent to the process no longer ends it,
-// and it goes on to report the save and exit with its own status. Until then signals end it as above.
+// and it goes on to report the save and exit with its own status. Until then signals end it as above. (On
+// POSIX; on Windows a console event ends the process as before.)
 void reportSavesDespiteLaterSignals();
 // Called by the save at the moment the file holds its whole new content.
 void noteSaveDone();

@@ -21,8 +21,6 @@ namespace {
 std::mutex g_heldMutex;
 std::vector<std::wstring> g_held;
 std::atomic<int> g_deferring{0};
-std::atomic<bool> g_reportSaves{false};
-std::atomic<bool> g_settled{false};  // a save is done, and the process reports it whatever comes
 
 void clearHeldReadOnly() {
   std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -47,9 +45,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
       while (g_deferring.load() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       clearHeldReadOnly();
-      // The save this process reports is done: it goes on to say so and exits with its own status. (A
-      // console that closes ends the process all the same once the handler returns.)
-      if (g_settled.load() && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) return TRUE;
       break;
     }
     default:
@@ -136,11 +131,9 @@ void ReadHold::release() {
 
 void releaseLocksOnSignals() { ::SetConsoleCtrlHandler(&onConsoleEvent, TRUE); }
 
-void reportSavesDespiteLaterSignals() { g_reportSaves = true; }
-
-void noteSaveDone() {
-  if (g_reportSaves.load()) g_settled = true;
-}
+// On Windows a console event ends the process as before, also once a save is done (docs/windows.md).
+void reportSavesDespiteLaterSignals() {}
+void noteSaveDone() {}
 
 SignalsDeferred::SignalsDeferred() { ++g_deferring; }
 SignalsDeferred::~SignalsDeferred() { --g_deferring; }

@@ -28,8 +28,9 @@ enum class SaveFailure {
   // While the file was rewritten in place, another program wrote into it or put a file of its own at the path:
   // the file may hold a mix of both, and is left as it is; Backup holds the whole old content.
   DisturbedRewrite,
-  // A save in place found each place its backup may stand taken by a file that is no backup of this file,
-  // another user's (Backup names one); nothing was written.
+  // A save in place found each place its backup may stand taken by a file that is no backup of this file
+  // (another user's, or the backup of an earlier file of the same inode; Backup names one); nothing was
+  // written.
   BackupPlaceTaken,
   Other,  // see Error
 };

@@ -141,8 +141,8 @@ struct Target {
 enum class Hold { Held, Gone, Locked, Busy, NotRegular, Failed };
 
 // How long a save in place waits for the programs that have the file open (a reader of this program between
-// its passes) to close it, so that it may take its lease; past that it writes without.
-std::chrono::milliseconds leaseWait() { return lockWait() / 4; }
+// its passes, sed reading it) to close it, so that it may take its lease; past that it writes without.
+std::chrono::milliseconds leaseWait() { return lockWait() / 10; }
 
 // Opens the file `name` in `folder` (for writing, to rewrite it in place) and takes the save's lock on it:
 // for a rewrite the lease where the system grants it, the advisory lock, then no read-only attribute of
@@ -536,10 +536,10 @@ int placeBackup(int folderFd, const std::string& tempStem, const std::string& na
   ::flock(fd.get(), LOCK_EX | LOCK_NB);  // as a save's temporary file: not removed while it is written
   giveFilesPermissions(fd.get(), fileFd, of);
   const std::string record = backupRecord(of, born, old.size(), contentHash(old));
-  int error = writeAllAt(fd.get(), record, false, false) && writeAllAt(fd.get(), old, false, false) &&
-                      ::fsync(fd.get()) == 0
-                  ? 0
-                  : lastErrno();
+  int error =
+      writeAllAt(fd.get(), record, false, false) && writeAllAt(fd.get(), old, false, false) && ::fsync(fd.get()) == 0
+          ? 0
+          : lastErrno();
   if (error == 0 && renameIn(folderFd, temp, name, RENAME_NOREPLACE) != 0) {
     error = errno;
     // No such rename here: a link to the name cannot replace a file there either.
@@ -593,7 +593,8 @@ SaveResult makeBackup(const Folder& folder, const std::string& name, const Targe
   backup.Name = sharedBackupName(target.Stat);
   backup.Path = (path == "/" ? path : path + "/") + backup.Name;
   const std::string stem = backup.Name.substr(1, backup.Name.size() - std::string(".orvbak").size() - 1);
-  const int error = placeBackup(backup.FolderHandle.get(), stem, backup.Name, fileFd, target.Stat, born, old, backup.Stat);
+  const int error =
+      placeBackup(backup.FolderHandle.get(), stem, backup.Name, fileFd, target.Stat, born, old, backup.Stat);
   if (error == 0) return {};
   if (error != EEXIST) return failedWith(error);
   SaveResult result = failed(SaveFailure::BackupPlaceTaken);
@@ -650,7 +651,8 @@ std::size_t allowedByTestSeam(std::string_view content, int& injected) {
 // Puts `content` into the open file as far as `written`: first cut (or lengthened) to its new size, then
 // written in one call, so that what another program appends from then on lands after it.
 bool rewrite(int fd, std::string_view content, std::size_t written, int injected) {
-  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || !writeAllAt(fd, content.substr(0, written), true, false))
+  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
+      !writeAllAt(fd, content.substr(0, written), true, false))
     return false;
   errno = injected;
   return injected == 0;

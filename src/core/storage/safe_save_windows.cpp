@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "storage/edit_lock.h"
-#include "storage/file_lock.h"
 #include "storage/native_path.h"
 #include "storage/safe_save_platform.h"
 
@@ -255,7 +254,6 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
     if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) error = ERROR_SHARING_VIOLATION;
     return abandon(failedWithSystemError(error));
   }
-  noteSaveDone();
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                            FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;

@@ -61,9 +61,9 @@ std::string backupRecord(const FileStat& of, std::int64_t born, std::uint64_t si
 std::optional<BackupRecord> parseBackupRecord(std::string_view line) {
   BackupRecord record;
   if (!take(line, RecordStart) || !takeNumber(line, record.Device) || !take(line, ", inode ") ||
-      !takeNumber(line, record.Inode) || !take(line, ", born ") || !takeSigned(line, record.Born) || !take(line, ", ") ||
-      !takeNumber(line, record.Size) ||
-      !take(line, " bytes, hash ") || line.size() != 16 + 2 || !takeNumber(line, record.Hash, 16) || line != "\r\n")
+      !takeNumber(line, record.Inode) || !take(line, ", born ") || !takeSigned(line, record.Born) ||
+      !take(line, ", ") || !takeNumber(line, record.Size) || !take(line, " bytes, hash ") || line.size() != 16 + 2 ||
+      !takeNumber(line, record.Hash, 16) || line != "\r\n")
     return std::nullopt;
   return record;
 }

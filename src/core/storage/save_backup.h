@@ -69,8 +69,8 @@ struct FoundBackup {
 // whom the permission bits or the ACL let write it, or, beside the file in a folder without the sticky bit,
 // anyone (who may make a file there may as well replace orv.cfg). Anything else is another user's file that
 // no save of this file made, or in the shared folder the backup of an earlier file that had the same inode
-// number (its record says when that file was made): reported, never obeyed. Asked under the save's advisory lock or a load's, while
-// no save of this program can be at work on the file.
+// number (its record says when that file was made): reported, never obeyed. Asked under the save's advisory lock or a
+// load's, while no save of this program can be at work on the file.
 struct BackupLookup {
   std::optional<FoundBackup> Left;  // the backup of a save that broke off (beside the file first)
   std::vector<FoundBackup> Foreign;

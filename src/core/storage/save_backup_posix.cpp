@@ -107,8 +107,8 @@ BackupCondition conditionOf(int fd, const FileStat& of, std::int64_t born, bool 
   if (end == std::string_view::npos) return BackupCondition::NotWhole;
   const std::optional<BackupRecord> record = parseBackupRecord(head.substr(0, end + 2));
   if (!record) return BackupCondition::NotWhole;
-  otherFile = sameFileRequired &&
-              (record->Device != of.Device || record->Inode != of.Inode || !sameBirth(record->Born, born));
+  otherFile =
+      sameFileRequired && (record->Device != of.Device || record->Inode != of.Inode || !sameBirth(record->Born, born));
   if (otherFile) return BackupCondition::NotWhole;
   ContentHasher hasher;
   std::uint64_t size = 0;

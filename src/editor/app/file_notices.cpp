@@ -99,7 +99,7 @@ QString saveFailureReason(const SaveResult& result) {
           "během přepisu do něj zapisoval jiný program nebo na jeho místo vložil jiný soubor, takže může obsahovat "
           "směs obojího; soubor zůstal, jak je");
     case SaveFailure::BackupPlaceTaken:
-      return QStringLiteral("na místě jeho zálohy je soubor %1 jiného uživatele, který zálohou není")
+      return QStringLiteral("na místě jeho zálohy je soubor %1, který zálohou tohoto souboru není")
           .arg(shownPath(result.Backup));
     case SaveFailure::Other:
       break;

@@ -2,7 +2,6 @@
 // it, follows no link another user planted, writes nothing that is not a regular file, and says why it
 // failed. Tests that make files of other users or run as another user need root and are skipped otherwise.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -309,17 +308,6 @@ TEST_F(SafeSave, HardLinksAndExtendedAttributesStay) {
   EXPECT_TRUE(test::fileNames(shared.path()).empty()) << "the backup is gone";
 }
 
-// The ACL as the kernel keeps it: version 2, then (tag, permissions, id) per entry.
-struct AclEntry {
-  std::uint16_t Tag, Perm;
-  std::uint32_t Id;
-};
-std::string aclBytes(std::initializer_list<AclEntry> entries) {
-  std::string acl(4, '\0');
-  acl[0] = 2;
-  for (const AclEntry& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
-  return acl;
-}
 std::string xattrOf(const std::string& path, const char* name) {
   char value[256] = {};
   const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
@@ -333,9 +321,7 @@ TEST_F(SafeSave, ExtendedAttributesAndAnAclStayWithASaveByRename) {
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0640);
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
-  // user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::---
-  const std::string acl = aclBytes({{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF},
-                                    {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}});
+  const std::string acl = test::aclBytes("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
   if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
     GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
   const Stat before = statOf(path);

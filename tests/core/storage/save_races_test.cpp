@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -742,37 +741,33 @@ TEST_F(SaveRacesAsRoot, ABrokenOffSaveInPlaceIsFoundThroughEveryNameByEveryUser)
     gid_t SaverGroup;
     std::vector<Loader> Loaders;
   };
-  const std::string acl = [] {  // user::rw-, user:Stranger:rw-, group::---, mask::rw-, other::---
-    struct E {
-      std::uint16_t Tag, Perm;
-      std::uint32_t Id;
-    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, Stranger}, {0x04, 0, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF},
-                   {0x20, 0, 0xFFFFFFFF}};
-    std::string bytes(4, '\0');
-    bytes[0] = 2;
-    for (const E& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
-    return bytes;
-  }();
+  const std::string acl = test::aclBytes("u::rw-,u:" + std::to_string(Stranger) + ":rw-,g::---,m::rw-,o::---");
   const Case cases[] = {
       {"the other hard-link name, in another folder",
        [](const fs::path& a, const fs::path& b) {
          ::chmod((a / "orv.cfg").c_str(), 0644);
          fs::create_hard_link(a / "orv.cfg", b / "orv.cfg");
        },
-       0, 0, {{0, 0, "b/orv.cfg", 1}, {OtherUser, OtherUser, "b/orv.cfg", 1}, {Stranger, Stranger, "a/orv.cfg", 1}}},
+       0,
+       0,
+       {{0, 0, "b/orv.cfg", 1}, {OtherUser, OtherUser, "b/orv.cfg", 1}, {Stranger, Stranger, "a/orv.cfg", 1}}},
       {"a user who writes it through an ACL entry, the folder not theirs",
        [&](const fs::path& a, const fs::path&) {
          ::chmod((a / "orv.cfg").c_str(), 0600);
          ASSERT_EQ(::setxattr((a / "orv.cfg").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
        },
-       Stranger, Stranger, {{OtherUser, OtherUser, "a/orv.cfg", 3}, {0, 0, "a/orv.cfg", 1}}},
+       Stranger,
+       Stranger,
+       {{OtherUser, OtherUser, "a/orv.cfg", 3}, {0, 0, "a/orv.cfg", 1}}},
       {"a group member beside the file; a user who may not list the folder",
        [](const fs::path& a, const fs::path&) {
          ::chmod((a / "orv.cfg").c_str(), 0664);
          ASSERT_EQ(::chown(a.c_str(), 0, OtherGroup), 0);
          ::chmod(a.c_str(), 0771);
        },
-       GroupMember, OtherGroup, {{Stranger, Stranger, "a/orv.cfg", 1}, {OtherUser, OtherUser, "a/orv.cfg", 1}}},
+       GroupMember,
+       OtherGroup,
+       {{Stranger, Stranger, "a/orv.cfg", 1}, {OtherUser, OtherUser, "a/orv.cfg", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -919,6 +914,39 @@ TEST_F(SaveRaces, APartialBackupIsNeverCalledWhole) {
   EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"}) << "the temporary file is gone";
 }
 
+// The shared folder names a backup by the file's device and inode, which a later file may get again once the
+// first is gone. A backup left there by a save of that earlier file (its record names when that file was
+// made) is no backup of this one: reported, never obeyed, and a save in place that needs its name says so.
+TEST_F(SaveRaces, ABackupOfAnEarlierFileOfTheSameInodeIsNoBackupOfThisOne) {
+  const test::PrivateSharedBackups shared;
+  TempDir dir;
+  const std::string path = dir.file("orv.cfg");
+  test::writeBytes(path, config(140));
+  const std::int64_t born = birthTimeOf(path);
+  if (born == 0) GTEST_SKIP() << "this file system keeps no birth time";
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  FileStat identity;
+  identity.Device = st.st_dev;
+  identity.Inode = st.st_ino;
+  const std::string earlier = "[SYNC_START]\r\n; an earlier file's content\r\n";
+  const std::string backup = test::sharedBackupOf(path);
+  test::writeBytes(backup, backupRecord(identity, born - 1000000000, earlier.size(), contentHash(earlier)) + earlier);
+  LoadResult loaded;
+  load(path, &loaded);
+  EXPECT_EQ(loaded.Status, LoadStatus::Loaded);
+  ASSERT_EQ(loaded.ForeignBackups.size(), 1u);
+  EXPECT_EQ(loaded.ForeignBackups[0].Path, backup);
+  EXPECT_TRUE(loaded.ForeignBackups[0].OfAnotherFile);
+  addHardLink(dir, path);
+  const SaveResult result = saveSafely(path, config(141), after(loaded.Fingerprint));
+  EXPECT_EQ(test::failureOf(result), "BackupPlaceTaken");
+  EXPECT_EQ(result.Backup, backup);
+  EXPECT_EQ(test::readBytes(path), config(140));
+  fs::remove(backup);
+  EXPECT_EQ(test::failureOf(saveSafely(path, config(141), after(loaded.Fingerprint))), "None");
+}
+
 // A backup holds a copy of the configuration: it gets the file's own permissions, its mode and its ACL,
 // never those that its folder's default ACL gives a new file. (The code before gave it the folder's default
 // ACL: a user who may not read orv.cfg could read its backup, for ever after a crash.)
@@ -928,24 +956,11 @@ TEST_F(SaveRacesAsRoot, ABackupHasTheFilesPermissionsNotItsFoldersDefaultAcl) {
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 0, OtherGroup), 0);
   ::chmod(folder.c_str(), 0775);
-  const auto aclOf = [](std::initializer_list<std::array<std::uint32_t, 3>> entries) {
-    std::string bytes(4, '\0');
-    bytes[0] = 2;
-    for (const auto& e : entries) {
-      const std::uint16_t tag = static_cast<std::uint16_t>(e[0]), perm = static_cast<std::uint16_t>(e[1]);
-      bytes.append(reinterpret_cast<const char*>(&tag), 2);
-      bytes.append(reinterpret_cast<const char*>(&perm), 2);
-      bytes.append(reinterpret_cast<const char*>(&e[2]), 4);
-    }
-    return bytes;
-  };
-  constexpr std::uint32_t Any = 0xFFFFFFFF;
   // The folder gives every new file user:Stranger:rwx.
-  const std::string folderDefault = aclOf({{0x01, 7, Any}, {0x02, 7, Stranger}, {0x04, 7, Any}, {0x10, 7, Any}, {0x20, 0, Any}});
+  const std::string folderDefault = test::aclBytes("u::rwx,u:" + std::to_string(Stranger) + ":rwx,g::rwx,m::rwx,o::---");
   if (::setxattr(folder.c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) != 0)
     GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
-  // user::rw-, user:<another>:r--, group::rw-, mask::rw-, other::---
-  const std::string fileAcl = aclOf({{0x01, 6, Any}, {0x02, 4, OtherUser + 1}, {0x04, 6, Any}, {0x10, 6, Any}, {0x20, 0, Any}});
+  const std::string fileAcl = test::aclBytes("u::rw-,u:" + std::to_string(OtherUser + 1) + ":r--,g::rw-,m::rw-,o::---");
   for (bool withAcl : {false, true}) {
     SCOPED_TRACE(withAcl ? "the file has an ACL" : "the file has none");
     const std::string path = (folder / "orv.cfg").string();
@@ -1036,19 +1051,7 @@ TEST_F(SaveRaces, ABackupThatCannotBeRemovedIsReported) {
 // permissions must stay its mode alone (a group member could save before and still can; nobody gains access).
 TEST_F(SaveRaces, AFoldersDefaultAclDoesNotChangeTheSavedFilesPermissions) {
   TempDir dir;
-  // The ACL as the kernel keeps it: version 2, then (tag, permissions, id) per entry.
-  struct Entry {
-    std::uint16_t Tag, Perm;
-    std::uint32_t Id;
-  };
-  const Entry entries[] = {{0x01, 7, 0xFFFFFFFF},   // user::rwx
-                           {0x02, 7, 65534},        // user:nobody:rwx
-                           {0x04, 5, 0xFFFFFFFF},   // group::r-x
-                           {0x10, 7, 0xFFFFFFFF},   // mask::rwx
-                           {0x20, 5, 0xFFFFFFFF}};  // other::r-x
-  std::string acl(4, '\0');
-  acl[0] = 2;
-  for (const Entry& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+  const std::string acl = test::aclBytes("u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x");
   if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
     GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
   const std::string path = dir.file("orv.cfg");
