@@ -56,6 +56,13 @@ std::string lockedMessage(const std::string& path) {
          path + "' clears the lock";
 }
 
+// A save of this program held the file's advisory lock (or its lease) longer than a load or a save waits:
+// the file is not locked, and unlock would find nothing to clear.
+std::string heldBySaveMessage() {
+  return "another orvcfg-cli or editor is saving it and held it longer than the two seconds this command waits "
+         "(the file is not locked: it is being rewritten); try again once that save is done";
+}
+
 std::string notRegularMessage(FileKind kind) {
   return std::string("is ") + fileKindText(kind) + ", not a regular file; nothing was read or changed";
 }
@@ -65,10 +72,48 @@ std::string linkMessage(const std::string& link) {
                 "followed, so nothing was read or changed";
 }
 
-std::string unfinishedSaveMessage(const std::string& path, const std::string& backup) {
+std::string unfinishedSaveMessage(const std::string& path, const std::string& backup, BackupCondition state,
+                                  const SystemError& error) {
+  switch (state) {
+    case BackupCondition::Whole: break;
+    case BackupCondition::NotWhole:
+      return "a save that rewrote it in place left a file at the name of its backup, " + backup +
+             ", that is not a whole backup (it is cut short, was changed, or is no backup of this file), and the file "
+             "may be half written. Check " +
+             path + ", then remove " + backup + "; until then nothing saves over the file";
+    case BackupCondition::Unreadable:
+      return "a save that rewrote it in place broke off and left its backup " + backup +
+             ", which this user may not read (" + error.Message +
+             "); the file may be half written. Its owner or root "
+             "can compare the two, put what is right into " +
+             path + " and remove " + backup + "; until then nothing saves over the file";
+  }
   return "a save that rewrote it in place broke off and left its backup " + backup +
-         ", which holds the whole content the file had before; the file may be half written. Compare the two, put "
-         "what is right into " + path + " and remove " + backup + "; until then nothing saves over the file";
+         ", which holds the whole content the file had before (after its first line, a comment that says what it "
+         "backs up); the file may be half written. Compare the two, put what is right into " +
+         path + " and remove " + backup + "; until then nothing saves over the file";
+}
+
+std::string unfinishedSaveMessage(const std::string& path, const LoadResult& result) {
+  return unfinishedSaveMessage(path, result.Backup, result.BackupState, result.BackupError);
+}
+
+// A file at a backup's name that no save of this file made.
+std::string foreignBackupMessage(const FoundBackup& foreign) {
+  if (foreign.OfAnotherFile)
+    return foreign.Path +
+           " is the backup of an earlier file that had this file's device and inode number, left "
+           "by a save that broke off; it is no backup of this file and is ignored. Remove it once its "
+           "content is no longer needed";
+  return foreign.Path + " stands at the name of a backup of this file, but belongs to user " +
+         std::to_string(foreign.Owner) +
+         ", who may not write the file: no save of it made it, so it is ignored. Its "
+         "owner or root may remove it";
+}
+
+void sayForeignBackups(const std::string& path, const LoadResult& result, std::ostream& err) {
+  for (const FoundBackup& foreign : result.ForeignBackups)
+    err << "orvcfg-cli: " << path << ": note: " << foreignBackupMessage(foreign) << '\n';
 }
 
 // Why a load is view-only (or failed), as the tool says it.
@@ -79,14 +124,14 @@ std::string loadProblem(const std::string& path, const LoadResult& result) {
       if (result.Fingerprint.File != path)
         return "is a symbolic link to " + result.Fingerprint.File + ", which does not exist";
       return "cannot be read: " + errnoError(ENOENT).Message;
-    case LoadStatus::Locked: return lockedMessage(path);
+    case LoadStatus::Locked: return result.HeldBySave ? heldBySaveMessage() : lockedMessage(path);
     case LoadStatus::ReadError: return "cannot be read: " + result.Error.Message;
     case LoadStatus::UnseenData:
       return "holds sections the reader cannot see (see the warnings above); a save of what was read would drop "
              "them, so the editor opens it view-only";
     case LoadStatus::NotRegularFile: return notRegularMessage(result.Kind);
     case LoadStatus::LinkNotFollowed: return linkMessage(result.Link);
-    case LoadStatus::UnfinishedSave: return unfinishedSaveMessage(path, result.Backup);
+    case LoadStatus::UnfinishedSave: return unfinishedSaveMessage(path, result);
   }
   return {};
 }
@@ -117,6 +162,7 @@ std::string saveProblem(const std::string& path, const SaveResult& result) {
   switch (result.Failure) {
     case SaveFailure::None: return {};
     case SaveFailure::NoPath: text = "no file is named"; break;
+    case SaveFailure::HeldByAnotherSave: text = "cannot be written: " + heldBySaveMessage(); break;
     case SaveFailure::ReadOnlyFile:
       text = why.empty() ? lockedMessage(path)
                          : "cannot be written: " + why +
@@ -139,7 +185,17 @@ std::string saveProblem(const std::string& path, const SaveResult& result) {
       text = "no longer leads to the file that was read (a link was put in its place or changed); nothing was written";
       break;
     case SaveFailure::BackupInTheWay:
-      return "cannot be written: " + unfinishedSaveMessage(path, result.Backup);
+      return "cannot be written: " + unfinishedSaveMessage(path, result.Backup, result.BackupState, result.Error);
+    case SaveFailure::DisturbedRewrite:
+      return "another program wrote into the file, or put a file of its own in its place, while this save rewrote "
+             "it in place, so it may hold a mix of both; it was left as it is. The whole content it had before is "
+             "kept in " +
+             result.Backup + " (after its first line); compare the two, put what is right into " + path +
+             " and remove " + result.Backup;
+    case SaveFailure::BackupPlaceTaken:
+      return "cannot be written: its backup must stand at " + result.Backup +
+             ", where a file stands that is no backup of this file (another user's, or the backup of an earlier file "
+             "of the same inode); nothing was written. Its owner or root may remove it";
   }
   if (!result.Backup.empty() && result.Failure == SaveFailure::ChangedSinceLoading)
     text += "; the other program's file is kept in " + result.Backup;
@@ -164,6 +220,7 @@ int dump(const std::string& path, std::ostream& out, std::ostream& err) {
   LoadResult result;
   if (!load(path, model, result, err)) return ExitFileError;
   sayUnseen(path, result, err);
+  sayForeignBackups(path, result, err);
   if (!result.editable()) err << "orvcfg-cli: " << path << ": view-only: " << loadProblem(path, result) << '\n';
   writeDumpJson(out, model, result.editable());
   return ExitOk;
@@ -174,14 +231,15 @@ int format(const std::string& path, bool inPlace, bool force, std::ostream& out,
   LoadResult result;
   if (!load(path, model, result, err)) return ExitFileError;
   if (result.Status == LoadStatus::Locked) {
-    err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
+    err << "orvcfg-cli: " << path << ": " << loadProblem(path, result) << '\n';
     return ExitFileError;
   }
   // Not even printed: what a half-written file formats to must not be taken for the configuration.
   if (result.Status == LoadStatus::UnfinishedSave) {
-    err << "orvcfg-cli: " << path << ": not formatted: " << unfinishedSaveMessage(path, result.Backup) << '\n';
+    err << "orvcfg-cli: " << path << ": not formatted: " << unfinishedSaveMessage(path, result) << '\n';
     return ExitFileError;
   }
+  sayForeignBackups(path, result, err);
   if (result.Status == LoadStatus::UnseenData && !force) {
     sayUnseen(path, result, err);
     err << "orvcfg-cli: " << path << ": not formatted: a save would drop the sections the reader cannot see; "
@@ -227,12 +285,14 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
   LoadResult result;
   if (!load(path, model, result, err, &findings, &bytes)) return ExitFileError;
   if (result.Status == LoadStatus::Locked) {
-    err << "orvcfg-cli: " << path << ": " << lockedMessage(path) << '\n';
+    err << "orvcfg-cli: " << path << ": " << loadProblem(path, result) << '\n';
     return ExitFileError;
   }
   noteSaveChanges(model, findings, lines);
   if (result.Status == LoadStatus::UnfinishedSave)
-    out << path << ": warning: " << unfinishedSaveMessage(path, result.Backup) << '\n';
+    out << path << ": warning: " << unfinishedSaveMessage(path, result) << '\n';
+  for (const FoundBackup& foreign : result.ForeignBackups)
+    out << path << ": warning: " << foreignBackupMessage(foreign) << '\n';
   // The lines no section used join the others in the order of the lines; on a line that holds others they
   // follow them. A save drops them, so they are warnings.
   lines.sort();
@@ -247,7 +307,8 @@ int check(const std::string& path, std::ostream& out, std::ostream& err) {
   });
   sayUpTo(static_cast<std::size_t>(-1));
   const bool lost = lines.warnings() > 0 || findings.ignoredLinesNotKept() > 0;
-  return lost || result.Status == LoadStatus::UnfinishedSave ? ExitWarnings : ExitOk;
+  const bool warned = lost || result.Status == LoadStatus::UnfinishedSave || !result.ForeignBackups.empty();
+  return warned ? ExitWarnings : ExitOk;
 }
 
 int unlock(const std::string& path, std::ostream& out, std::ostream& err) {

@@ -57,8 +57,10 @@ int main() {
   // text-mode standard output would add a CR before every LF ("format orv.cfg > new.cfg" would write
   // CR CR LF).
   _setmode(_fileno(stdout), _O_BINARY);
-  // Ctrl-C never leaves the file read-only, nor a save in place half done.
+  // Ctrl-C never leaves the file read-only, nor a save in place half done; after a save the exit status says
+  // how it went.
   orv::releaseLocksOnSignals();
+  orv::reportSavesDespiteLaterSignals();
   const auto args = argumentsInCodePage1250(std::cerr);
   if (!args) return orv::cli::ExitFileError;
   return orv::cli::run(*args, std::cout, std::cerr);
@@ -67,8 +69,10 @@ int main() {
 #else
 
 int main(int argc, char** argv) {
-  // Ctrl-C, a closed terminal or kill never leave the file read-only, nor a save in place half done.
+  // Ctrl-C, a closed terminal or kill never leave the file read-only, nor a save in place half done; a
+  // signal after a save has put its content in place no longer changes the exit status that says so.
   orv::releaseLocksOnSignals();
+  orv::reportSavesDespiteLaterSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   return orv::cli::run(args, std::cout, std::cerr);
 }

@@ -2,7 +2,9 @@
 // files that are no regular files, hand edits the reader cannot see, and failures that must say their
 // cause. Where a fault could hang the tool, or it must run as another user, the program runs in a process
 // of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "cli_test_support.h"
 #include "storage/edit_lock.h"
 #include "storage/safe_save.h"
+#include "storage/save_backup.h"
 #include "test_support.h"
 
 namespace orv {
@@ -50,6 +53,26 @@ std::string busyConfig() {
   bytes.replace(at, std::string("[IMPORT_START]\r\n").size(), jobs);
   return bytes;
 }
+
+// Removes the backup of a save in place of `file` from the shared folder (/var/tmp) when it goes, so that a
+// test that fails part of the way leaves none for a later file of the same inode to meet.
+class SharedBackupRemoved {
+public:
+  explicit SharedBackupRemoved(std::string file) : m_backup(test::sharedBackupOf(file)) {}
+  // Its temporary files too, which a save killed while it wrote its backup leaves.
+  ~SharedBackupRemoved() {
+    const fs::path folder = fs::path(m_backup).parent_path();
+    const std::string stem = fs::path(m_backup).stem().string();
+    for (const std::string& name : test::fileNames(folder)) {
+      std::error_code ignored;
+      if (name.compare(0, stem.size(), stem) == 0) fs::remove(folder / name, ignored);
+    }
+  }
+  const std::string& path() const { return m_backup; }
+
+private:
+  std::string m_backup;
+};
 
 // ---------------------------------------------------------------------------------------------------------
 // Two at once
@@ -182,6 +205,13 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
 // file is read-only, and the save finds it locked (and waits two seconds for it first). sed into a new file
 // renamed over the path by mv makes the same change without that. sed starts at a random moment while a
 // save is at work. Both by rename and in place; ORVCFG_STRESS_ROUNDS=1000 measures it.
+// The file as sed's change leaves it.
+std::string changedBySed(std::string bytes) {
+  const auto at = bytes.find("LOOP DELAY=140");
+  if (at != std::string::npos) bytes.replace(at, 14, "LOOP DELAY=480");
+  return bytes;
+}
+
 TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
   if (::access("/bin/sed", X_OK) != 0 || ::access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "needs sed and sh";
   TempDir dir;
@@ -248,6 +278,9 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
         EXPECT_TRUE(saving.Code == 0 || contains(saving.Err, "changed") || contains(saving.Err, "locked"))
             << saving.Err;
         EXPECT_TRUE(contains(now, "LOOP DELAY=480")) << "sed's change is gone";
+        // sed's change of one whole file or the other: sed never read a file while it was being rewritten.
+        EXPECT_TRUE(now == changedBySed(canonical.Out) || now == changedBySed(original))
+            << "a torn file of " << now.size() << " bytes";
       }
       std::cout << other.What << (inPlace ? ", in place: " : ", by rename: ") << other.Rounds
                 << " rounds, sed started within " << window / 1000 << " ms, " << lost << " lost sed's change, "
@@ -258,26 +291,88 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
   }
 }
 
+// Another program appends to the file (`echo ... >> orv.cfg`) at a random moment while a save in place is at
+// work, never lost while the save says it saved: the save read it and kept it, or it comes after the save
+// (a program that opens the file during a save in place by its owner waits for it), or the save finds the file
+// changed and writes nothing. The file is always one whole outcome. The appended job stands after the last
+// section's jobs of a file whose last section has no end marker, so that a save that read it keeps it. (The
+// code before lost 25 of 25 appends to a 25 MB file, both saying they had succeeded.)
+TEST(CliLostUpdate, AnAppendAtAnyMomentOfASaveInPlaceIsNeverLost) {
+  if (::access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "needs sh";
+  TempDir dir;
+  std::string original = mftpConfig(3000);
+  original.resize(original.find("[MFTP_END]"));
+  const std::string job = "[PAGE]    @Pridano\r\nPAGE=899\r\nINTERVAL=60\r\n[END]\r\n";
+  std::string canonical, canonicalWithJob;
+  for (const bool withJob : {false, true}) {
+    const std::string source = writeFile(dir, original + (withJob ? job : ""), 0644, "source.cfg");
+    const test::ProgramRun run = test::runProgram({cliProgram(), "format", source}, FixedTime);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    (withJob ? canonicalWithJob : canonical) = run.Out;
+  }
+  fs::remove(dir.file("source.cfg"));
+  const std::string path = dir.file("orv.cfg");
+  const SharedBackupRemoved removed(path);
+  long window = 0;
+  for (int i = 0; i < 3; ++i) {
+    test::writeBytes(path, original);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
+    window = std::max<long>(
+        window,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::mt19937 random(2024);
+  const int rounds = std::getenv("ORVCFG_STRESS_ROUNDS") ? stressRounds() : 6;
+  int lost = 0, read = 0, after = 0, refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(dir.file("link.cfg"));
+    test::writeBytes(path, original);
+    fs::create_hard_link(path, dir.file("link.cfg"));
+    test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
+    const test::ProgramRun append = test::runProgram({"/bin/sh", "-c", "printf '%s' \"$1\" >> \"$0\"", path, job});
+    const test::ProgramRun saving = save.finish();
+    ASSERT_FALSE(saving.TimedOut);
+    ASSERT_EQ(append.Code, 0) << append.Err;
+    const std::string now = test::readBytes(path);
+    if (saving.Code == 0 && now == canonicalWithJob)
+      ++read;
+    else if (saving.Code == 0 && now == canonical + job)
+      ++after;
+    else if (saving.Code != 0 && now == original + job)
+      ++refused;
+    else if (saving.Code == 0 && now == canonical)
+      ++lost;
+    else
+      ADD_FAILURE() << "not one whole outcome: exit " << saving.Code << ", " << now.size() << " bytes; " << saving.Err;
+    EXPECT_EQ(test::readBytes(dir.file("link.cfg")), now) << "still one file";
+  }
+  std::cout << "an append during a save in place: " << rounds << " rounds within " << window / 1000 << " ms, " << lost
+            << " lost, " << read << " read by the save, " << after << " came after it, " << refused
+            << " found by the save, which wrote nothing\n";
+  EXPECT_EQ(lost, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A save in place that broke off
 
 // The process is killed in the middle of a rewrite in place: the next check warns and names the backup
-// (exit 1), dump is view-only, format refuses with and without --in-place, also once the file's second name
-// is gone (a save by rename); with the backup dealt with, all is as before.
+// (exit 1), also through the file's other name, dump is view-only, format refuses with and without
+// --in-place, also once the file's second name is gone (a save by rename); with the backup dealt with, all is
+// as before.
 TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
   TempDir dir;
   const std::string original = mftpConfig(3000);
   const std::string path = writeFile(dir, original);
-  fs::create_hard_link(path, dir.file("link.cfg"));
+  fs::create_directory(dir.file("other"));
+  const std::string other = dir.file("other/orv.cfg");
+  fs::create_hard_link(path, other);
+  const SharedBackupRemoved removed(path);
+  const std::string& backup = removed.path();
   const auto crashed = test::runInChild([&] {
-    struct Crash {
-      int Writes = 0;
-      static bool inject(SaveStep step, void* context) {
-        if (step == SaveStep::Write && ++static_cast<Crash*>(context)->Writes == 2) ::_exit(42);
-        return false;
-      }
-    } crash;
-    setSaveFaultInjector(&Crash::inject, &crash);
+    test::breakOffRewriteAt(2);
     runCli({"format", path, "--in-place"});
     return 0;
   });
@@ -285,23 +380,21 @@ TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
   ASSERT_EQ(*crashed, 42);
   const std::string half = test::readBytes(path);
   ASSERT_NE(half, original);
-  std::set<std::string> names = test::fileNames(dir.path());
-  names.erase("orv.cfg");
-  names.erase("link.cfg");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string backup = dir.file(*names.begin());
-  ASSERT_EQ(test::readBytes(backup), original);
+  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "other"}));
+  ASSERT_EQ(test::backupContent(backup), original);
 
-  const test::ProgramRun check = test::runProgram({cliProgram(), "check", path});
-  EXPECT_EQ(check.Code, 1);
-  EXPECT_TRUE(contains(check.Out, path + ": warning: a save that rewrote it in place broke off")) << check.Out;
-  EXPECT_TRUE(contains(check.Out, backup)) << check.Out;
-  const test::ProgramRun dump = test::runProgram({cliProgram(), "dump", path});
+  for (const std::string& name : {path, other}) {
+    const test::ProgramRun check = test::runProgram({cliProgram(), "check", name});
+    EXPECT_EQ(check.Code, 1);
+    EXPECT_TRUE(contains(check.Out, name + ": warning: a save that rewrote it in place broke off")) << check.Out;
+    EXPECT_TRUE(contains(check.Out, backup + ", which holds the whole content the file had before")) << check.Out;
+  }
+  const test::ProgramRun dump = test::runProgram({cliProgram(), "dump", other});
   EXPECT_EQ(dump.Code, 0);
   EXPECT_TRUE(contains(dump.Out, "\"editable\": false")) << dump.Out.substr(0, 100);
   EXPECT_TRUE(contains(dump.Err, backup)) << dump.Err;
   for (bool link : {true, false}) {
-    if (!link) fs::remove(dir.file("link.cfg"));
+    if (!link) fs::remove(other);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"format", path, "--in-place"}, {"format", path, "--in-place", "--force"}, {"format", path}}) {
       std::vector<std::string> argv = {cliProgram()};
@@ -311,7 +404,7 @@ TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
       EXPECT_TRUE(run.Out.empty());
       EXPECT_TRUE(contains(run.Err, backup)) << run.Err;
       EXPECT_EQ(test::readBytes(path), half);
-      EXPECT_EQ(test::readBytes(backup), original);
+      EXPECT_EQ(test::backupContent(backup), original);
     }
   }
   test::writeBytes(path, original);
@@ -319,28 +412,192 @@ TEST(CliUnfinishedSave, ACrashsBackupIsNamedAndNothingSavesOverTheFile) {
   EXPECT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
 }
 
+// A backup that is not whole (here cut short; a save never leaves one so, but a disk or a hand may) is never
+// called whole: check warns without the advice to put it into orv.cfg, and nothing saves over the file.
+// (The code before called an empty backup left by a kill "the whole content the file had before".)
+TEST(CliUnfinishedSave, ABackupThatIsNotWholeIsNeverCalledWhole) {
+  TempDir dir;
+  const std::string path = writeFile(dir, mftpConfig(10));
+  const std::string backup = dir.file(besideBackupName("orv.cfg"));
+  const std::string whole = test::wholeBackup(path, mftpConfig(10));
+  test::writeBytes(backup, whole.substr(0, whole.size() - 100));
+  const Result check = runCli({"check", path});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(contains(check.out, "that is not a whole backup")) << check.out;
+  EXPECT_FALSE(contains(check.out, "whole content")) << check.out;
+  const Result format = runCli({"format", path, "--in-place"});
+  EXPECT_EQ(format.code, 2);
+  EXPECT_TRUE(contains(format.err, backup + ", that is not a whole backup")) << format.err;
+  EXPECT_EQ(test::readBytes(path), mftpConfig(10));
+}
+
+// A kill at any moment of a save in place (SIGKILL, as a power cut would leave it) leaves either a whole
+// file and no backup, or a whole backup: never a backup that is only part of the old content under its name.
+// (The code before: 44 of 1 129 kills left an empty or cut backup.) ORVCFG_STRESS_ROUNDS runs more.
+TEST(CliUnfinishedSave, AKillAtAnyMomentOfASaveInPlaceLeavesAWholeFileOrAWholeBackup) {
+  TempDir dir;
+  const std::string original = mftpConfig(5000);  // 220 KB, several write chunks
+  const std::string path = writeFile(dir, original);
+  fs::create_hard_link(path, dir.file("link.cfg"));
+  const SharedBackupRemoved removed(path);
+  // The save's own files in the shared folder begin so, its backup's temporary file first.
+  const std::string prefix = fs::path(removed.path()).filename().string();
+  const std::string stem = prefix.substr(0, prefix.size() - std::string(".orvbak").size());
+  const auto backupBegun = [&] {
+    for (const std::string& name : test::fileNames(fs::path(removed.path()).parent_path()))
+      if (name.compare(0, stem.size(), stem) == 0) return true;
+    return false;
+  };
+  // How long a save is at work from its first file in the shared folder to its end.
+  long window = 0;
+  for (int i = 0; i < 2; ++i) {
+    test::writeBytes(path, original);
+    test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    bool begun = false;
+    while (!(begun = backupBegun()) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(begun) << "no backup in the shared folder";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(save.finish().Code, 0);
+    window = std::max<long>(
+        window,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  const std::string saved = test::readBytes(path);
+  std::mt19937 random(4711);
+  int backups = 0;
+  const int rounds = std::getenv("ORVCFG_STRESS_ROUNDS") ? stressRounds() : 8;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test::writeBytes(path, original);
+    test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
+    // Killed while it writes its backup, or rewrites the file, or a little after.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!backupBegun() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
+    save.kill(SIGKILL);
+    save.finish();
+    if (fs::exists(removed.path())) {
+      ++backups;
+      EXPECT_EQ(test::backupContent(removed.path()), original) << "a backup that is not whole";
+      const test::ProgramRun check = test::runProgram({cliProgram(), "check", path});
+      EXPECT_TRUE(contains(check.Out, "which holds the whole content the file had before")) << check.Out;
+      fs::remove(removed.path());
+    } else {
+      const std::string now = test::readBytes(path);
+      EXPECT_TRUE(now == original || now == saved) << "no backup, and the file is not whole";
+    }
+  }
+  std::cout << rounds << " saves in place killed within " << window / 1000 << " ms of their backup's start: " << backups
+            << " left a whole backup, the others a whole file\n";
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Signals
 
-// Ctrl-C, kill or a closed terminal while dump reads a large file: the signal comes while a section is being
-// read, that is, while the file is read-only, and the file is writable again afterwards.
+// Every signal whose default action ends the process, while dump reads a large file: the signal comes while a
+// section is being read, that is, while the file is read-only, and the file is writable again afterwards;
+// the process still ends by that signal. (The code before left the lock after SIGQUIT in 5 of 6 runs, after
+// SIGUSR1 in 4 and after SIGALRM in 2.)
 TEST(CliSignals, ASignalWhileReadingNeverLeavesTheFileReadOnly) {
   TempDir dir;
   const std::string path = writeFile(dir, mftpConfig(60000));
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    for (int round = 0; round < 5; ++round) {
+  const struct {
+    int Signal;
+    int Rounds;
+  } signals[] = {{SIGINT, 3},  {SIGTERM, 3},   {SIGHUP, 3},  {SIGQUIT, 2},  {SIGUSR1, 2}, {SIGUSR2, 1},
+                 {SIGALRM, 2}, {SIGVTALRM, 1}, {SIGPROF, 1}, {SIGXCPU, 1},  {SIGXFSZ, 1}, {SIGPIPE, 1},
+                 {SIGIO, 1},   {SIGPWR, 1},    {SIGSYS, 1},  {SIGRTMIN, 1}, {SIGRTMAX, 1}};
+  for (const auto& s : signals) {
+    SCOPED_TRACE(s.Signal);
+    for (int round = 0; round < s.Rounds; ++round) {
       test::Program dump({cliProgram(), "dump", path});
       const auto deadline = std::chrono::steady_clock::now() + 20s;
       bool locked = false;
       while (!locked && std::chrono::steady_clock::now() < deadline) locked = test::modeOf(path) == 0444u;
       ASSERT_TRUE(locked) << "dump never held the lock";
-      ASSERT_TRUE(dump.kill(sig));
+      ASSERT_TRUE(dump.kill(s.Signal));
       const test::ProgramRun run = dump.finish();
-      EXPECT_EQ(run.Signal, sig);
+      EXPECT_EQ(run.Signal, s.Signal);
       ASSERT_EQ(test::modeOf(path), 0644u) << "left read-only";
     }
   }
+}
+
+// A Ctrl-C at any moment of format --in-place: either it ends the process before the save has put its
+// content in place (the file is as it was), or the save is done and the process says so with exit status 0,
+// whatever comes after. (The code before: a save that had finished, then interrupted by Ctrl-C, exited 130.)
+TEST(CliSignals, AnInterruptedFormatInPlaceExitsZeroExactlyWhenItSaved) {
+  TempDir dir;
+  const std::string original = mftpConfig(3000);
+  const std::string path = writeFile(dir, original);
+  const SharedBackupRemoved removed(path);
+  long window = 0;
+  for (int i = 0; i < 2; ++i) {
+    test::writeBytes(path, original);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
+    window = std::max<long>(
+        window,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  const std::string saved = test::readBytes(path);
+  std::mt19937 random(77);
+  int done = 0, ended = 0;
+  for (bool inPlace : {false, true}) {
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(std::string(inPlace ? "in place" : "by rename") + ", round " + std::to_string(round));
+      fs::remove(dir.file("link.cfg"));
+      test::writeBytes(path, original);
+      if (inPlace) fs::create_hard_link(path, dir.file("link.cfg"));
+      test::Program save({cliProgram(), "format", path, "--in-place"}, FixedTime);
+      // From the middle of its load to after its end.
+      std::this_thread::sleep_for(std::chrono::microseconds(window / 4 + random() % window));
+      save.kill(SIGINT);
+      const test::ProgramRun run = save.finish();
+      const std::string now = test::readBytes(path);
+      if (run.Code == 0) {
+        ++done;
+        EXPECT_EQ(now, saved);
+      } else {
+        ++ended;
+        EXPECT_EQ(run.Signal, SIGINT) << "exit " << run.Code << ": " << run.Err;
+        EXPECT_EQ(now, original) << "ended by Ctrl-C, but the file is new";
+      }
+    }
+  }
+  std::cout << "Ctrl-C during format --in-place: " << done << " saved and exited 0, " << ended
+            << " ended by the signal before the save\n";
+}
+
+// What a command says when the file is not there to read as it is: a save of another orvcfg-cli or editor
+// that holds the file longer than the wait is no lock to clear; a pipe given as /dev/stdin is a pipe, not a
+// missing file. (The code before said "locked (read-only) … 'orvcfg-cli unlock' clears the lock", and that
+// /dev/stdin "is a symbolic link to /proc/self/fd/pipe:[…], which does not exist".)
+TEST(CliMessages, ASaveInProgressAndAPipeAreCalledWhatTheyAre) {
+  const test::ShortLockWait wait;
+  TempDir dir;
+  const std::string path = writeFile(dir, mftpConfig(10));
+  {
+    // What a save of another process holds while it writes.
+    const int held = ::open(path.c_str(), O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"dump", path}, {"check", path}, {"format", path, "--in-place"}}) {
+      SCOPED_TRACE(args[0]);
+      const Result r = runCli(args);
+      EXPECT_TRUE(contains(r.err, "another orvcfg-cli or editor is saving it")) << r.err;
+      EXPECT_TRUE(contains(r.err, "the file is not locked")) << r.err;
+      EXPECT_FALSE(contains(r.err, "unlock")) << r.err;
+      EXPECT_EQ(r.code, args[0] == "dump" ? 0 : 2);
+    }
+    ::close(held);
+  }
+  EXPECT_EQ(test::modeOf(path), 0644u);
+  const test::ProgramRun piped =
+      test::runProgram({"/bin/sh", "-c", "printf '[SYNC_START]\\r\\n' | \"$0\" dump /dev/stdin", cliProgram()});
+  EXPECT_EQ(piped.Code, 2);
+  EXPECT_TRUE(contains(piped.Err, "/dev/stdin: is a FIFO (named pipe), not a regular file")) << piped.Err;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "storage/edit_lock.h"
+#include "storage/save_backup.h"
 #include "text/codepage1250.h"
 
 #ifdef _WIN32
@@ -281,6 +282,75 @@ std::optional<int> runInChild(const std::function<int()>& body, std::chrono::mil
   return code;
 }
 
+PrivateSharedBackups::PrivateSharedBackups() {
+  ::chmod(m_dir.path().c_str(), 01777);
+  setSharedBackupFolderForTesting(m_dir.path().string());
+}
+
+PrivateSharedBackups::~PrivateSharedBackups() { setSharedBackupFolderForTesting({}); }
+
+namespace {
+
+FileStat identityOf(const std::string& file) {
+  struct stat st {};
+  FileStat stat;
+  if (::stat(file.c_str(), &st) == 0) {
+    stat.Device = static_cast<std::uint64_t>(st.st_dev);
+    stat.Inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  return stat;
+}
+
+}  // namespace
+
+std::string aclBytes(std::string_view entries) {
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  while (!entries.empty()) {
+    const std::string_view entry = entries.substr(0, entries.find(','));
+    entries.remove_prefix(std::min(entries.size(), entry.size() + 1));
+    const auto id = entry.substr(2, entry.rfind(':') - 2);
+    const auto perms = entry.substr(entry.rfind(':') + 1);
+    const std::uint16_t owner = entry[0] == 'u' ? 0x01 : entry[0] == 'g' ? 0x04 : entry[0] == 'm' ? 0x10 : 0x20;
+    const std::uint16_t tag = id.empty() ? owner : static_cast<std::uint16_t>(owner << 1);
+    const std::uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
+    const std::uint32_t number = id.empty() ? 0xFFFFFFFFu : static_cast<std::uint32_t>(std::stoul(std::string(id)));
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&perm), 2);
+    acl.append(reinterpret_cast<const char*>(&number), 4);
+  }
+  return acl;
+}
+
+std::string sharedBackupOf(const std::string& file) {
+  return (std::filesystem::path(sharedBackupFolder()) / sharedBackupName(identityOf(file))).string();
+}
+
+std::string backupContent(const std::string& backup) {
+  const std::string bytes = readBytes(backup);
+  const auto end = bytes.find("\r\n");
+  return end == std::string::npos ? std::string() : bytes.substr(end + 2);
+}
+
+std::string wholeBackup(const std::string& file, std::string_view content) {
+  return backupRecord(identityOf(file), birthTimeOf(file), content.size(), contentHash(content)) + std::string(content);
+}
+
+void breakOffRewriteAt(int chunk) {
+  static int s_chunk = 0;
+  static int s_writes = 0;
+  s_chunk = chunk;
+  s_writes = 0;
+  setSaveFaultInjector(
+      [](SaveStep step, void*) {
+        if (step == SaveStep::Restore) ::_exit(42);
+        if (step != SaveStep::Write || ++s_writes != s_chunk) return false;
+        errno = EIO;
+        return true;
+      },
+      nullptr);
+}
+
 bool becomeUser(unsigned uid, unsigned gid) {
   return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
 }
@@ -347,6 +417,8 @@ std::string failureOf(const SaveResult& result) {
     case SaveFailure::None: return "None";
     case SaveFailure::NoPath: return "NoPath";
     case SaveFailure::ReadOnlyFile: return "ReadOnlyFile";
+    case SaveFailure::HeldByAnotherSave:
+      return "HeldByAnotherSave";
     case SaveFailure::FolderNotWritable: return "FolderNotWritable";
     case SaveFailure::DiskFull: return "DiskFull";
     case SaveFailure::ReadOnlyFileSystem: return "ReadOnlyFileSystem";
@@ -355,6 +427,10 @@ std::string failureOf(const SaveResult& result) {
     case SaveFailure::LinkNotFollowed: return "LinkNotFollowed";
     case SaveFailure::NotTheLoadedFile: return "NotTheLoadedFile";
     case SaveFailure::BackupInTheWay: return "BackupInTheWay";
+    case SaveFailure::DisturbedRewrite:
+      return "DisturbedRewrite";
+    case SaveFailure::BackupPlaceTaken:
+      return "BackupPlaceTaken";
     case SaveFailure::Other: return "Other";
   }
   return "?";

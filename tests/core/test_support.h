@@ -103,6 +103,36 @@ bool becomeUser(unsigned uid, unsigned gid);
 // Why a test that needs other users' files and processes cannot run here; empty when it can (as root).
 std::string whyNoOtherUsers();
 
+// For its life, the backups of saves in place that cannot stand beside their file go to a folder of this
+// test's own (sticky and writable by all, as /var/tmp is) instead of /var/tmp, in this process and the
+// children it forks; a test that fails part of the way leaves nothing in /var/tmp for a later file of the
+// same inode to meet.
+class PrivateSharedBackups {
+public:
+  PrivateSharedBackups();
+  ~PrivateSharedBackups();
+  PrivateSharedBackups(const PrivateSharedBackups&) = delete;
+  PrivateSharedBackups& operator=(const PrivateSharedBackups&) = delete;
+  const std::filesystem::path& path() const { return m_dir.path(); }
+
+private:
+  TempDir m_dir;
+};
+// Where a save in place of `file` puts its backup in the shared folder (it goes there when the file has a
+// second name): the folder this process uses and the file's identity.
+std::string sharedBackupOf(const std::string& file);
+// What a backup holds after its first line, the record: the old content.
+std::string backupContent(const std::string& backup);
+// A POSIX ACL as the kernel keeps it in "system.posix_acl_access" and "system.posix_acl_default", from its
+// entries as getfacl writes them, joined by commas: "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---".
+std::string aclBytes(std::string_view entries);
+// A whole backup of `content` as a save makes it, for a file whose identity `file` has now.
+std::string wholeBackup(const std::string& file, std::string_view content);
+// For a child process that is to die in the middle of its next rewrite in place, as a kill or a power cut
+// leaves it: the write stops before chunk `chunk` (1: before the first byte), and the process ends with exit
+// status 42 before it can put anything back. The file is left cut, its backup whole.
+void breakOffRewriteAt(int chunk);
+
 // A program run to its end, with what it printed.
 struct ProgramRun {
   int Code = -1;          // exit status; -1 when it died of a signal or was killed

@@ -54,8 +54,9 @@ std::optional<LoadResult> refusedBeforeReading(const PathInfo& info) {
 // The status of a pass whose hold on the file was not taken; FileChanged when the file was deleted since
 // the path was looked at.
 Pass holdFailed(ReadHold::Outcome held, const FileStat& stat, const SystemError& error, LoadResult& result) {
-  if (held == ReadHold::Outcome::Locked) {
+  if (held == ReadHold::Outcome::Locked || held == ReadHold::Outcome::Busy) {
     result.Status = LoadStatus::Locked;
+    result.HeldBySave = held == ReadHold::Outcome::Busy;
     return Pass::Done;
   }
   if (stat.Kind == FileKind::Missing && error.Code == ENOENT) return Pass::FileChanged;
@@ -118,7 +119,15 @@ Pass holdAndRead(const PathInfo& info, FileContent& content, std::size_t& held, 
     }
     // Asked while the file is held for the last time: no save of this program is at work then, so a backup
     // is one of a save that broke off (or failed to put the old content back).
-    if (held + 1 == std::size(AllSections)) result.Backup = unfinishedSaveBackup(info.File, stat);
+    if (held + 1 == std::size(AllSections)) {
+      BackupLookup backups = lookForBackups(info.File, stat);
+      if (backups.Left) {
+        result.Backup = backups.Left->Path;
+        result.BackupState = backups.Left->Condition;
+        result.BackupError = backups.Left->Error;
+      }
+      result.ForeignBackups = std::move(backups.Foreign);
+    }
     hold.release();
     if (g_passObserver) g_passObserver(held + 1, g_passObserverContext);
   }

@@ -23,13 +23,14 @@ namespace orv {
 enum class LoadStatus {
   Loaded,           // every section the file holds was read
   NoFile,           // nothing at the path (or the path is empty): nothing read, and a save creates the file
-  Locked,           // the file stayed read-only (the edit lock) through the wait; what was read before stays
+  Locked,           // the file stayed read-only (the edit lock) through the wait, or a save of this program
+                    // held it all that time (HeldBySave); what was read before stays
   ReadError,        // the file could not be opened, broke off with a read error, or kept changing meanwhile
   UnseenData,       // it holds section markers the reader does not see as lines (LF line ends, text after 0x1A)
   NotRegularFile,   // a folder, FIFO, device or socket: refused before it was locked or opened
   LinkNotFollowed,  // a symbolic link of another user (see inspectPath): refused before it was locked or opened
-  UnfinishedSave,   // read whole, but a save in place that broke off left its backup (Backup): the file may be
-                    // half written, and the backup holds what it held before
+  UnfinishedSave,   // read whole, but a save in place that broke off left its backup (Backup, BackupState): the
+                    // file may be half written, and a whole backup holds what it held before
 };
 
 struct LoadResult {
@@ -39,6 +40,11 @@ struct LoadResult {
   std::string Link;                   // LinkNotFollowed: the link
   std::vector<UnseenMarker> Unseen;   // UnseenData: each marker not seen, and why
   std::string Backup;                 // UnfinishedSave: the backup that the save left
+  BackupCondition BackupState = BackupCondition::Whole;  // UnfinishedSave: whether it is whole
+  SystemError BackupError;                               // UnfinishedSave, a backup this user may not read: why
+  // Files of other users at a backup's name that no save of the file made: reported, never obeyed.
+  std::vector<FoundBackup> ForeignBackups;
+  bool HeldBySave = false;  // Locked: a save of this program held the file, not the read-only attribute
   // What was loaded, for the check before a save (SaveOptions::Loaded). Exists is false for NoFile.
   FileFingerprint Fingerprint;
 

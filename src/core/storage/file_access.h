@@ -90,6 +90,10 @@ inline constexpr std::uint32_t OwnerWriteBit = 0200;
 FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError& error);
 
 #ifndef _WIN32
+// openat() that waits for a save's write lease (file_lock.h, takeWriteLease): an open with O_NONBLOCK that
+// the lease turns away (EWOULDBLOCK) is tried again until the lease is given up, up to lockWait(). A save holds
+// it for as long as it rewrites the file. O_CLOEXEC is added.
+int openAwaitingLease(int folderFd, const std::string& name, int flags);
 // What the open file `fd` is (Kind Missing when it cannot be asked).
 FileStat statOfOpenFile(int fd);
 // What `path` leads to, links followed (Kind Missing: nothing there, or it cannot be asked).
@@ -103,10 +107,6 @@ bool keepsSetgidOnChmod(const FileStat& stat);
 // What the open file `handle` (a HANDLE) is.
 FileStat statOfOpenHandle(void* handle);
 #endif
-
-// Whether the file carries extended attributes (POSIX ACLs among them) that a new file put in its place
-// would not have. The SELinux label is left out: a new file gets the folder's, which is what it had.
-bool hasExtendedAttributes(const std::string& file);
 
 // This process and whether another process is still running, for telling a temporary file of a save that
 // died from one that is still being written.

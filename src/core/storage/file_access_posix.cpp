@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "storage/edit_lock.h"
 #include "storage/file_access.h"
 
 namespace orv {
@@ -47,10 +49,18 @@ constexpr int MaxLinks = 40;
 PathInfo inspectPath(const std::string& path) {
   PathInfo info;
   std::string current = path;
+  std::string lastLink;
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0) {
       const int error = errno;
+      // A link of /proc (/dev/stdin, /proc/self/fd/N) whose text names no path ("pipe:[4711]"): the system
+      // still leads through it to what it stands for, a pipe, a socket or a file that was deleted.
+      if (error == ENOENT && !lastLink.empty() && ::stat(lastLink.c_str(), &st) == 0) {
+        info.File = lastLink;
+        info.Stat = fromStat(st);
+        return info;
+      }
       info.File = current;
       if (error != ENOENT) info.Error = systemError(error);
       return info;
@@ -85,8 +95,18 @@ PathInfo inspectPath(const std::string& path) {
       return info;
     }
     target.resize(static_cast<std::size_t>(length));
+    lastLink = current;
     current = !target.empty() && target.front() == '/' ? target : folder + "/" + target;
     info.ThroughLink = true;
+  }
+}
+
+int openAwaitingLease(int folderFd, const std::string& name, int flags) {
+  const auto deadline = std::chrono::steady_clock::now() + lockWait();
+  for (;;) {
+    const int fd = ::openat(folderFd, name.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
@@ -95,7 +115,7 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
   error = SystemError{};
   // Non-blocking, so that opening a FIFO returns at once; the descriptor is made blocking again once it is
   // known to be a regular file.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openAwaitingLease(AT_FDCWD, file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int code = errno;
     error = systemError(code);
@@ -152,21 +172,6 @@ bool keepsSetgidOnChmod(const FileStat& stat) {
   const int got = ::getgroups(count, groups.data());
   for (int i = 0; i < got; ++i)
     if (groups[static_cast<std::size_t>(i)] == stat.Group) return true;
-  return false;
-}
-
-bool hasExtendedAttributes(const std::string& file) {
-  const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
-  if (size <= 0) return false;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  const ssize_t got = ::listxattr(file.c_str(), names.data(), names.size());
-  if (got <= 0) return true;  // they changed meanwhile: there are some
-  names.resize(static_cast<std::size_t>(got));
-  for (std::size_t begin = 0; begin < names.size();) {
-    const std::size_t end = std::min(names.find('\0', begin), names.size());
-    if (names.compare(begin, end - begin, "security.selinux") != 0) return true;
-    begin = end + 1;
-  }
   return false;
 }
 

@@ -118,8 +118,6 @@ FileHandle openRegularFile(const std::string& file, FileStat& stat, SystemError&
 
 FileStat statOfOpenHandle(void* handle) { return statOf(static_cast<HANDLE>(handle)); }
 
-bool hasExtendedAttributes(const std::string&) { return false; }
-
 long currentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
 bool processExists(long pid) {

@@ -66,17 +66,54 @@ void clearHeldReadOnly() {
   }
 }
 
-constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process. Sent to it (kill, a terminal, a timer, a limit), they
+// wait while a save puts its content in place; those of a crash cannot wait.
+constexpr int SentSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
+
 std::atomic<int> g_deferring{0};
 std::atomic<int> g_pending{0};
+std::atomic<bool> g_reportSaves{false};
+std::atomic<bool> g_settled{false};  // a save is done, and the process reports it whatever comes
 
-// Ends the process by `sig` as if no handler were set, after clearing the locks this process holds.
-void endBy(int sig) {
-  clearHeldReadOnly();
+bool isCrashSignal(int sig) {
+  for (int crash : CrashSignals)
+    if (sig == crash) return true;
+  return false;
+}
+
+// The signals this process handles: those above and the real-time ones that are left to their default.
+template <typename Each>
+void forEachHandledSignal(Each each) {
+  for (int sig : SentSignals) each(sig);
+  for (int sig : CrashSignals) each(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+#endif
+}
+
+void setDefault(int sig) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   ::sigemptyset(&action.sa_mask);
   ::sigaction(sig, &action, nullptr);
+}
+
+// Ends the process by `sig` as if no handler were set, after clearing the locks this process holds.
+void endBy(int sig) {
+  clearHeldReadOnly();
+  setDefault(sig);
   sigset_t set;
   ::sigemptyset(&set);
   ::sigaddset(&set, sig);
@@ -84,13 +121,28 @@ void endBy(int sig) {
   ::raise(sig);
 }
 
-void onSignal(int sig) {
+void onSignal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
-  // A save in place is between its backup and its end: it finishes first, unless the user insists.
-  int none = 0;
-  if (g_deferring.load() > 0 && g_pending.compare_exchange_strong(none, sig)) {
+  // A crash that the processor raised (not a kill of that name) happens again as soon as the handler
+  // returns, now with the default action.
+  if (isCrashSignal(sig) && info && info->si_code > 0) {
+    clearHeldReadOnly();
+    setDefault(sig);
     errno = saved;
     return;
+  }
+  if (!isCrashSignal(sig)) {
+    // The save this process reports is done: its exit status says so, not the signal.
+    if (g_settled.load()) {
+      errno = saved;
+      return;
+    }
+    // A save is putting its content in place: it finishes first, unless the user insists.
+    int none = 0;
+    if (g_deferring.load() > 0 && g_pending.compare_exchange_strong(none, sig)) {
+      errno = saved;
+      return;
+    }
   }
   endBy(sig);
   errno = saved;
@@ -111,6 +163,25 @@ bool lockOpenFile(int fd, bool exclusive) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(PollPause);
   }
+}
+
+bool takeWriteLease(int fd, std::chrono::milliseconds wait) {
+#ifdef F_SETLEASE
+  // By default the note is SIGIO, which would end the process.
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
+  const auto deadline = Clock::now() + wait;
+  for (;;) {
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) return true;
+    // EAGAIN: another process has the file open (a reader of this program between its passes, a program
+    // reading it); anything else: not the owner, or no leases here.
+    if (errno != EAGAIN || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+#else
+  (void)fd;
+  (void)wait;
+  return false;
+#endif
 }
 
 bool waitWhileReadOnly(int fd, FileStat& stat) {
@@ -167,11 +238,13 @@ ReadHold::Outcome ReadHold::take(const std::string& file, FileStat& stat, System
   // path is then opened again. Bounded, as a path replaced without end is no file to read.
   for (int attempt = 0;; ++attempt) {
     m_handle = openRegularFile(file, stat, error);
-    if (!m_handle) return Outcome::Failed;
+    // A save's lease that outlasted the wait.
+    if (!m_handle) return error.Code == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
     const int fd = ::fileno(m_handle.get());
+    // Only a save takes the advisory lock exclusively.
     if (!lockOpenFile(fd, false)) {
       release();
-      return Outcome::Locked;
+      return Outcome::Busy;
     }
     // One look at the path after the lock tells both whether the file is still there (not replaced while the
     // lock was awaited) and whether another reader's read-only attribute is set.
@@ -212,16 +285,24 @@ void ReadHold::release() {
 }
 
 void releaseLocksOnSignals() {
-  for (int sig : CaughtSignals) {
+  forEachHandledSignal([](int sig) {
     struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    // Only where the signal would end the process: one that is ignored, or that a handler of someone
+    // else's serves (a sanitizer's), stays as it is.
+    if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
     struct sigaction action {};
-    action.sa_handler = &onSignal;
+    action.sa_sigaction = &onSignal;
     ::sigemptyset(&action.sa_mask);
-    for (int other : CaughtSignals) ::sigaddset(&action.sa_mask, other);
-    action.sa_flags = SA_RESTART;
+    for (int other : SentSignals) ::sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     ::sigaction(sig, &action, nullptr);
-  }
+  });
+}
+
+void reportSavesDespiteLaterSignals() { g_reportSaves = true; }
+
+void noteSaveDone() {
+  if (g_reportSaves.load()) g_settled = true;
 }
 
 SignalsDeferred::SignalsDeferred() { ++g_deferring; }
@@ -229,7 +310,7 @@ SignalsDeferred::SignalsDeferred() { ++g_deferring; }
 SignalsDeferred::~SignalsDeferred() {
   if (--g_deferring > 0) return;
   const int pending = g_pending.exchange(0);
-  if (pending != 0) endBy(pending);
+  if (pending != 0 && !g_settled.load()) endBy(pending);
 }
 
 }  // namespace orv

@@ -131,6 +131,10 @@ void ReadHold::release() {
 
 void releaseLocksOnSignals() { ::SetConsoleCtrlHandler(&onConsoleEvent, TRUE); }
 
+// On Windows a console event ends the process as before, also once a save is done (docs/windows.md).
+void reportSavesDespiteLaterSignals() {}
+void noteSaveDone() {}
+
 SignalsDeferred::SignalsDeferred() { ++g_deferring; }
 SignalsDeferred::~SignalsDeferred() { --g_deferring; }
 

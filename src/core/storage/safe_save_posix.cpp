@@ -11,11 +11,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "storage/edit_lock.h"
 #include "storage/file_lock.h"
@@ -106,8 +109,8 @@ bool readAll(int fd, std::string& content) {
 // processes on this machine that no longer run are removed; any other stays, since it may still be written.
 // A save holds a lock on its temporary file while it writes it: one whose process this one cannot see (in
 // another PID namespace on a machine of the same name) is still left alone.
-void removeTemporaryFilesOfEndedSaves(const Folder& folder, const std::string& name) {
-  const int listed = ::openat(folder.Handle.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void removeTemporaryFilesOfEndedSaves(int folderFd, const std::string& name) {
+  const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
   DIR* dir = ::fdopendir(listed);
   if (!dir) {
@@ -132,25 +135,31 @@ void removeTemporaryFilesOfEndedSaves(const Folder& folder, const std::string& n
 struct Target {
   Fd File;
   FileStat Stat;
+  bool Leased = false;  // no other program can open the file until it is closed (takeWriteLease)
 };
 
-enum class Hold { Held, Gone, Locked, NotRegular, Failed };
+enum class Hold { Held, Gone, Locked, Busy, NotRegular, Failed };
+
+// How long a save in place waits for the programs that have the file open (a reader of this program between
+// its passes, sed reading it) to close it, so that it may take its lease; past that it writes without.
+std::chrono::milliseconds leaseWait() { return lockWait() / 10; }
 
 // Opens the file `name` in `folder` (for writing, to rewrite it in place) and takes the save's lock on it:
-// the advisory lock, then no read-only attribute of another process (waited for, as a reader's goes within
-// milliseconds). A file replaced while the lock was awaited is opened again. Failed with `error` 0: it kept
-// being replaced.
+// for a rewrite the lease where the system grants it, the advisory lock, then no read-only attribute of
+// another process (waited for, as a reader's goes within milliseconds). A file replaced while the lock was
+// awaited is opened again. Failed with `error` 0: it kept being replaced.
 Hold holdTarget(const Folder& folder, const std::string& name, bool forWriting, Target& target, int& error) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + lockWait();
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    Fd fd(::openat(folder.Handle.get(), name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | flags));
+    Fd fd(openAwaitingLease(folder.Handle.get(), name, (forWriting ? O_RDWR : O_RDONLY) | flags));
     // A file that this user may write but not read is locked all the same.
-    if (!fd && !forWriting && errno == EACCES) fd.reset(::openat(folder.Handle.get(), name.c_str(), O_WRONLY | flags));
+    if (!fd && !forWriting && errno == EACCES) fd.reset(openAwaitingLease(folder.Handle.get(), name, O_WRONLY | flags));
     if (!fd) {
       error = errno;
       if (error == ENOENT) return Hold::Gone;
+      if (error == EWOULDBLOCK) return Hold::Busy;
       // Not writable now: another reader's read-only attribute, set after the save found the file free.
       const FileStat there = statAt(folder.Handle.get(), name);
       if (forWriting && isNoPermission(error) && there.Kind == FileKind::Regular && (there.Mode & OwnerWriteBit) == 0 &&
@@ -163,7 +172,10 @@ Hold holdTarget(const Folder& folder, const std::string& name, bool forWriting, 
     }
     target.Stat = statOfOpenFile(fd.get());
     if (target.Stat.Kind != FileKind::Regular) return Hold::NotRegular;
-    if (!lockOpenFile(fd.get(), true)) return Hold::Locked;
+    // The lease first: a reader of this program that waits for the advisory lock keeps the file open.
+    target.Leased = forWriting && takeWriteLease(fd.get(), leaseWait());
+    if (!lockOpenFile(fd.get(), true)) return Hold::Busy;
+    if (forWriting && !target.Leased) target.Leased = takeWriteLease(fd.get(), std::chrono::milliseconds(0));
     if (!sameFile(statAt(folder.Handle.get(), name), target.Stat)) continue;
     if (!waitWhileReadOnly(fd.get(), target.Stat)) return Hold::Locked;
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
@@ -196,9 +208,10 @@ SaveResult checkHeld(Target& target, const std::string& file, const SaveOptions&
     if (!options.Overwrite && (!loaded.Exists || content.size() != loaded.Size || contentHash(content) != loaded.Hash))
       return failed(SaveFailure::ChangedSinceLoading);
   }
-  if (std::string backup = unfinishedSaveBackup(file, target.Stat); !backup.empty()) {
-    SaveResult result = failed(SaveFailure::BackupInTheWay);
-    result.Backup = std::move(backup);
+  if (const BackupLookup backups = lookForBackups(file, target.Stat); backups.Left) {
+    SaveResult result = failed(SaveFailure::BackupInTheWay, backups.Left->Error);
+    result.Backup = backups.Left->Path;
+    result.BackupState = backups.Left->Condition;
     return result;
   }
   return {};
@@ -217,8 +230,11 @@ bool unchangedSinceLook(const Folder& folder, const std::string& name, const Tar
 #define RENAME_EXCHANGE (1 << 1)
 #endif
 
+int renameIn(int folderFd, const std::string& from, const std::string& to, unsigned flags) {
+  return ::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), flags);
+}
 int renameIn(const Folder& folder, const std::string& from, const std::string& to, unsigned flags) {
-  return ::renameat2(folder.Handle.get(), from.c_str(), folder.Handle.get(), to.c_str(), flags);
+  return renameIn(folder.Handle.get(), from, to, flags);
 }
 
 // The file system (or an older kernel) has no such rename.
@@ -230,7 +246,7 @@ bool noSuchRename(int error) { return error == EINVAL || error == ENOSYS || erro
 constexpr int KeptFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_NOCOW_FL | FS_COMPR_FL | FS_NOCOMP_FL;
 
 int inodeFlags(const std::string& file) {
-  const Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const Fd fd(openAwaitingLease(AT_FDCWD, file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   int flags = 0;
   if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return 0;
   return flags & KeptFlags;
@@ -295,37 +311,87 @@ Stopped createTemporary(const Folder& folder, const std::string& name, const New
   return std::nullopt;
 }
 
-// Gives the temporary file the old one's owner, group, permissions and flags, then the content, flushed.
+// Gives the temporary file the old one's owner, group and flags, then the content and the mode, flushed.
 Stopped writeTemporary(const Temporary& temp, const std::string& file, const FileStat& old, std::string_view content,
                        const NewFile& shape) {
   const int fd = temp.File.get();
-  // The owner first: a change of owner clears the setuid and setgid bits, which the mode then sets.
   const FileStat made = statOfOpenFile(fd);
   if (shape.KeepOwner && (made.Owner != shape.Owner || made.Group != shape.Group) &&
       ::fchown(fd, shape.Owner, shape.Group) != 0 && shape.MustKeepOwner)
     return inPlace();
-  // A new file takes the folder's default ACL; the file it replaces had none (one with an ACL is rewritten
-  // in place), and its permissions are its mode alone.
+  // A new file takes the folder's default ACL; the one it replaces has its own (given at the last look), and
+  // a file that comes back has the permissions of its mode.
   if (shape.KeepOwner && ::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
       errno != ENOTSUP && errno != EOPNOTSUPP)
     return inPlace();
-  if (::fchmod(fd, static_cast<mode_t>(shape.Mode)) != 0) return failure(failedWith(lastErrno()));
   // Before the first byte: copy on write can only be switched off on an empty file.
   if (old.Kind == FileKind::Regular && !giveFlags(fd, inodeFlags(file))) return inPlace();
   if (!writeAllAt(fd, content, false)) return failure(failedWith(lastErrno()));
+  // The mode after the content: a write by a user without the privilege to keep them clears the setuid and
+  // setgid bits.
+  if (::fchmod(fd, static_cast<mode_t>(shape.Mode)) != 0) return failure(failedWith(lastErrno()));
   if (fails(SaveStep::Sync) || ::fsync(fd) != 0) return failure(failedWith(lastErrno()));
   return std::nullopt;
+}
+
+// The names of the extended attributes of the open file `fd` that a file's copy is to have: all but its
+// SELinux label, which a new file gets from its folder as the old one did.
+std::optional<std::vector<std::string>> copiedAttributeNames(int fd) {
+  std::string names(256, '\0');
+  ssize_t got = ::flistxattr(fd, names.data(), names.size());
+  while (got < 0 && errno == ERANGE) {
+    names.resize(names.size() * 4);
+    got = ::flistxattr(fd, names.data(), names.size());
+  }
+  if (got < 0) {
+    if (errno == ENOTSUP || errno == EOPNOTSUPP) return std::vector<std::string>{};
+    return std::nullopt;
+  }
+  std::vector<std::string> list;
+  for (std::size_t begin = 0; begin < static_cast<std::size_t>(got);) {
+    const std::size_t end = names.find('\0', begin);
+    std::string name = names.substr(begin, end - begin);
+    if (!name.empty() && name != "security.selinux") list.push_back(std::move(name));
+    begin = end + 1;
+  }
+  return list;
+}
+
+// Gives the open file `to` the extended attributes of the open file `from` as they are now, its ACL among
+// them, and takes away those `from` lacks. False where one cannot be given (security.* and trusted.* need
+// privileges): only a rewrite in place keeps them then.
+bool copyExtendedAttributes(int from, int to) {
+  const auto wanted = copiedAttributeNames(from);
+  const auto present = copiedAttributeNames(to);
+  if (!wanted || !present) return false;
+  for (const std::string& name : *wanted) {
+    std::string value(256, '\0');
+    ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) {
+      got = ::fgetxattr(from, name.c_str(), nullptr, 0);
+      if (got >= 0) {
+        value.resize(static_cast<std::size_t>(got));
+        got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+      }
+    }
+    if (got < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+  }
+  for (const std::string& name : *present)
+    if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() && ::fremovexattr(to, name.c_str()) != 0)
+      return false;
+  return true;
 }
 
 // The last look, under the save's lock, as close to the replacement as it can be. `replacing` turns false
 // where the file was deleted meanwhile: it comes back, unless another is made.
 Stopped lastLook(const Folder& folder, const std::string& file, const SaveOptions& options, const Temporary& temp,
-                 const NewFile& shape, bool& replacing, Target& target) {
+                 bool& replacing, Target& target) {
   int error = 0;
   switch (holdTarget(folder, nameOf(file), false, target, error)) {
     case Hold::Held: break;
     case Hold::Gone: replacing = false; return std::nullopt;
     case Hold::Locked: return failure(failed(SaveFailure::ReadOnlyFile));
+    case Hold::Busy: return failure(failed(SaveFailure::HeldByAnotherSave));
     case Hold::NotRegular: {
       SaveResult notRegular = failed(SaveFailure::NotRegularFile);
       notRegular.Kind = target.Stat.Kind;
@@ -333,13 +399,15 @@ Stopped lastLook(const Folder& folder, const std::string& file, const SaveOption
     }
     case Hold::Failed: return failure(error == 0 ? failed(SaveFailure::ChangedSinceLoading) : failedWith(error));
   }
-  // A second name or an ACL given to it meanwhile: only a rewrite in place keeps them.
-  if (target.Stat.Links > 1 || hasExtendedAttributes(file)) return inPlace();
+  // A second name given to it meanwhile: only a rewrite in place keeps it.
+  if (target.Stat.Links > 1) return inPlace();
+  // Its extended attributes and ACL as they are now, under the lock.
+  if (!copyExtendedAttributes(target.File.get(), temp.File.get())) return inPlace();
   std::string now;
   if (SaveResult check = checkHeld(target, file, options, now, false); !check.ok()) return failure(std::move(check));
-  // The last look decides the mode: under the lock no reader of this program has its attribute set.
-  const std::uint32_t mode = target.Stat.Mode | OwnerWriteBit;
-  if (mode != shape.Mode) ::fchmod(temp.File.get(), static_cast<mode_t>(mode));
+  // The last look decides the mode: under the lock no reader of this program has its attribute set. (After
+  // the ACL, whose mask the mode's group bits then are.)
+  ::fchmod(temp.File.get(), static_cast<mode_t>(target.Stat.Mode | OwnerWriteBit));
   return std::nullopt;
 }
 
@@ -400,7 +468,7 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
   FileStat written;
   Stopped stop = createTemporary(folder, name, shape, temp);
   if (!stop) stop = writeTemporary(temp, file, old, content, shape);
-  if (!stop && replacing) stop = lastLook(folder, file, options, temp, shape, replacing, target);
+  if (!stop && replacing) stop = lastLook(folder, file, options, temp, replacing, target);
   if (!stop) {
     written = statOfOpenFile(temp.File.get());
     if (::close(temp.File.release()) != 0 || fails(SaveStep::Close)) stop = failure(failedWith(lastErrno()));
@@ -412,7 +480,10 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
     const SignalsDeferred deferred;
     const bool checked = options.Loaded && !options.Overwrite;
     stop = replacing ? exchangeInPlace(folder, temp, name, target, checked) : renameIntoPlace(folder, temp, name, checked);
-    if (stop) discard(folder, temp);
+    if (stop)
+      discard(folder, temp);
+    else
+      noteSaveDone();
   }
   if (stop) {
     discard(folder, temp);
@@ -426,65 +497,109 @@ Outcome replaceByRename(const Folder& folder, const std::string& file, const Fil
   return Outcome::Done;
 }
 
-// A save in place's copy of the old content, in a file made for it alone.
+// A save in place's backup of the old content (save_backup.h), once it stands under its name.
 struct Backup {
-  Fd OwnFolder;  // the fallback folder, when the backup is there
-  int FolderFd = -1;
+  Fd FolderHandle;  // the folder it stands in
   std::string Path;
   std::string Name;
   FileStat Stat;
 };
 
-// Makes the backup under a new name in `folderFd`, writes `old` into it and flushes it. Beside the file,
-// who may read the file may read the backup.
-bool createBackup(int folderFd, const std::string& folderPath, const std::string& stem, const FileStat& of, bool beside,
-                  const std::string& old, Backup& backup, int& error) {
-  if (fails(SaveStep::Backup)) {
-    error = lastErrno();
-    return false;
-  }
-  Fd fd;
-  for (int attempt = 0; !fd && attempt < 16; ++attempt) {
-    backup.Name = backupFileName(stem, machineName(), currentProcessId(), uniquePart());
-    fd.reset(::openat(folderFd, backup.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd && errno != EEXIST) break;
-  }
-  if (!fd) {
-    error = lastErrno();
-    return false;
-  }
-  if (beside) {
-    ::fchown(fd.get(), static_cast<uid_t>(-1), static_cast<gid_t>(of.Group));
-    ::fchmod(fd.get(), static_cast<mode_t>(of.Mode & 0644));
-  }
-  const bool ok = writeAllAt(fd.get(), old, false, false) && ::fsync(fd.get()) == 0;
-  error = ok ? 0 : lastErrno();
-  backup.Stat = statOfOpenFile(fd.get());
-  fd.reset();
-  if (!ok) {
-    ::unlinkat(folderFd, backup.Name.c_str(), 0);
-    return false;
-  }
-  ::fsync(folderFd);
-  backup.FolderFd = folderFd;
-  backup.Path = (folderPath == "/" ? folderPath : folderPath + "/") + backup.Name;
-  return true;
+// Gives the backup the file's permissions, never those of its folder's default ACL: its mode (without
+// setuid, setgid and sticky) and ACL, and its group (and, as root, its owner). Where the group cannot be
+// given, the group's permissions are not given either.
+void giveFilesPermissions(int backupFd, int fileFd, const FileStat& of) {
+  ::fremovexattr(backupFd, "system.posix_acl_access");
+  const uid_t owner = ::geteuid() == 0 ? static_cast<uid_t>(of.Owner) : static_cast<uid_t>(-1);
+  const bool groupKept =
+      ::fchown(backupFd, owner, static_cast<gid_t>(of.Group)) == 0 || statOfOpenFile(backupFd).Group == of.Group;
+  ::fchmod(backupFd, static_cast<mode_t>(of.Mode & (groupKept ? 0777 : 0707)));
+  if (!groupKept) return;
+  std::string acl(1024, '\0');
+  const ssize_t got = ::fgetxattr(fileFd, "system.posix_acl_access", acl.data(), acl.size());
+  if (got > 0) ::fsetxattr(backupFd, "system.posix_acl_access", acl.data(), static_cast<std::size_t>(got), 0);
 }
 
-// Beside the file, or, in a folder that takes no new file, in a fallback folder.
-bool makeBackup(const Folder& folder, const std::string& name, const FileStat& of, const std::string& old,
-                Backup& backup, int& error) {
-  if (createBackup(folder.Handle.get(), folder.Path, name, of, true, old, backup, error)) return true;
-  if (!isNoPermission(error)) return false;
-  const std::string stem = fallbackBackupOf(name, of);
-  for (const std::string& path : fallbackBackupFolders()) {
-    backup.OwnFolder.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (backup.OwnFolder && createBackup(backup.OwnFolder.get(), path, stem, of, false, old, backup, error))
-      return true;
-    if (!backup.OwnFolder) error = errno;
-    if (error != 0 && !isNoPermission(error) && error != ENOENT) return false;
+// Writes the backup of the file (`fileFd`, `of`) under a temporary name in `folderFd`, flushes it and only
+// then gives it `name`, never over a file that stands there (EEXIST). 0 or the errno of the failure.
+int placeBackup(int folderFd, const std::string& tempStem, const std::string& name, int fileFd, const FileStat& of,
+                std::int64_t born, const std::string& old, FileStat& made) {
+  removeTemporaryFilesOfEndedSaves(folderFd, tempStem);
+  Fd fd;
+  std::string temp;
+  for (int attempt = 0; !fd && attempt < 16; ++attempt) {
+    temp = temporaryFileName(tempStem, machineName(), currentProcessId(), uniquePart());
+    fd.reset(::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd && errno != EEXIST) break;
   }
-  return false;
+  if (!fd) return lastErrno();
+  ::flock(fd.get(), LOCK_EX | LOCK_NB);  // as a save's temporary file: not removed while it is written
+  giveFilesPermissions(fd.get(), fileFd, of);
+  const std::string record = backupRecord(of, born, old.size(), contentHash(old));
+  int error =
+      writeAllAt(fd.get(), record, false, false) && writeAllAt(fd.get(), old, false, false) && ::fsync(fd.get()) == 0
+          ? 0
+          : lastErrno();
+  if (error == 0 && renameIn(folderFd, temp, name, RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // No such rename here: a link to the name cannot replace a file there either.
+    if (noSuchRename(error)) error = ::linkat(folderFd, temp.c_str(), folderFd, name.c_str(), 0) == 0 ? 0 : errno;
+    if (error == 0) ::unlinkat(folderFd, temp.c_str(), 0);
+  }
+  if (error != 0) {
+    ::unlinkat(folderFd, temp.c_str(), 0);
+    return error;
+  }
+  made = statOfOpenFile(fd.get());
+  ::fsync(folderFd);
+  return 0;
+}
+
+// The shared backup folder, open, when it is one where no user can take away another's files.
+bool openSharedFolder(Fd& handle, std::string& path) {
+  path = sharedBackupFolder();
+  handle.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return handle && isSafeSharedFolder(statOfOpenFile(handle.get()), false);
+}
+
+// Makes the backup: beside the file where the file has no other name and the folder takes it, otherwise in
+// the shared folder (where every name of the file finds it by the file's identity).
+SaveResult makeBackup(const Folder& folder, const std::string& name, const Target& target, const std::string& old,
+                      Backup& backup) {
+  if (fails(SaveStep::Backup)) return failedWith(lastErrno());
+  const int fileFd = target.File.get();
+  const std::int64_t born = birthTimeOfOpenFile(fileFd);
+  std::string taken;
+  if (target.Stat.Links <= 1) {
+    backup.Name = besideBackupName(name);
+    const int error = placeBackup(folder.Handle.get(), name, backup.Name, fileFd, target.Stat, born, old, backup.Stat);
+    if (error == 0) {
+      backup.FolderHandle.reset(::dup(folder.Handle.get()));
+      backup.Path = folder.pathOf(backup.Name);
+      return {};
+    }
+    // Another user's file at that name (in a folder with the sticky bit), or no room for a new file here.
+    if (error == EEXIST)
+      taken = folder.pathOf(backup.Name);
+    else if (!isNoPermission(error))
+      return failedWith(error);
+  }
+  std::string path;
+  if (!openSharedFolder(backup.FolderHandle, path)) {
+    SystemError why;
+    why.Message = "the shared folder for backups, " + path + ", is not a folder of root's with the sticky bit";
+    return failed(SaveFailure::Other, why);
+  }
+  backup.Name = sharedBackupName(target.Stat);
+  backup.Path = (path == "/" ? path : path + "/") + backup.Name;
+  const std::string stem = backup.Name.substr(1, backup.Name.size() - std::string(".orvbak").size() - 1);
+  const int error =
+      placeBackup(backup.FolderHandle.get(), stem, backup.Name, fileFd, target.Stat, born, old, backup.Stat);
+  if (error == 0) return {};
+  if (error != EEXIST) return failedWith(error);
+  SaveResult result = failed(SaveFailure::BackupPlaceTaken);
+  result.Backup = taken.empty() ? backup.Path : taken;
+  return result;
 }
 
 // Removes the backup, and only if the name still holds the file this save made.
@@ -493,13 +608,14 @@ bool removeBackup(const Backup& backup, int& error) {
     error = lastErrno();
     return false;
   }
-  const FileStat there = statAt(backup.FolderFd, backup.Name);
+  const int folder = backup.FolderHandle.get();
+  const FileStat there = statAt(folder, backup.Name);
   if (!sameFile(there, backup.Stat)) return true;  // gone, or another file: nothing of this save is left
-  if (::unlinkat(backup.FolderFd, backup.Name.c_str(), 0) != 0 && errno != ENOENT) {
+  if (::unlinkat(folder, backup.Name.c_str(), 0) != 0 && errno != ENOENT) {
     error = errno;
     return false;
   }
-  ::fsync(backup.FolderFd);
+  ::fsync(folder);
   return true;
 }
 
@@ -509,6 +625,7 @@ std::optional<SaveResult> holdForRewrite(const Folder& folder, const std::string
   switch (holdTarget(folder, name, true, target, error)) {
     case Hold::Held: return std::nullopt;
     case Hold::Locked: return failed(SaveFailure::ReadOnlyFile);
+    case Hold::Busy: return failed(SaveFailure::HeldByAnotherSave);
     case Hold::NotRegular: return failed(SaveFailure::NotTheLoadedFile);
     case Hold::Gone: return failedWith(ENOENT);
     case Hold::Failed: break;
@@ -519,10 +636,51 @@ std::optional<SaveResult> holdForRewrite(const Folder& folder, const std::string
   return failedWith(error);
 }
 
+// How much of `content` a rewrite writes: all of it, unless the test seam, asked for each chunk, fails one;
+// the write then stops before it, as a full disk or a kill would stop it (`injected`: its errno).
+std::size_t allowedByTestSeam(std::string_view content, int& injected) {
+  injected = 0;
+  for (std::size_t at = 0; at < content.size(); at += SaveChunkSize)
+    if (fails(SaveStep::Write)) {
+      injected = errno;
+      return at;
+    }
+  return content.size();
+}
+
+// Puts `content` into the open file as far as `written`: first cut (or lengthened) to its new size, then
+// written in one call, so that what another program appends from then on lands after it.
+bool rewrite(int fd, std::string_view content, std::size_t written, int injected) {
+  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
+      !writeAllAt(fd, content.substr(0, written), true, false))
+    return false;
+  errno = injected;
+  return injected == 0;
+}
+
+// Whether the open file holds exactly `content`, compared block by block.
+bool holdsExactly(int fd, std::string_view content, int& error) {
+  char block[64 * 1024];
+  std::size_t offset = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = errno;
+      return false;
+    }
+    if (got == 0) return offset == content.size();
+    const auto size = static_cast<std::size_t>(got);
+    if (offset + size > content.size() || std::memcmp(block, content.data() + offset, size) != 0) return false;
+    offset += size;
+  }
+}
+
 // Rewrites the file itself, so that its owner, group, hard links and extended attributes stay: under the
-// save's lock, first a flushed backup of the old content, then the new content, flushed, then the backup
-// goes. A crash in between leaves the whole old content in the backup, which the next load finds; a failure
-// puts it back.
+// save's lock (and its lease, where the system grants one), first a whole backup of the old content, then the
+// new content, flushed and read back, then the backup goes. A crash in between leaves the whole old content
+// in the backup, which the next load finds; a failure puts it back; another program's write or file found
+// when the new content is read back keeps the backup and leaves the file to the user.
 SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const FileStat& old, std::string_view content,
                           const SaveOptions& options) {
   const std::string name = nameOf(file);
@@ -537,38 +695,55 @@ SaveResult rewriteInPlace(const Folder& folder, const std::string& file, const F
 
   const SignalsDeferred deferred;
   Backup backup;
-  if (!makeBackup(folder, name, target.Stat, before, backup, error)) return failedWith(error);
+  if (SaveResult made = makeBackup(folder, name, target, before, backup); !made.ok()) return made;
   const auto putBack = [&] {
-    return !fails(SaveStep::Restore) &&
-           ::pwrite(fd, before.data(), before.size(), 0) == static_cast<ssize_t>(before.size()) &&
-           ::ftruncate(fd, static_cast<off_t>(before.size())) == 0 && ::fsync(fd) == 0;
+    return !fails(SaveStep::Restore) && ::ftruncate(fd, static_cast<off_t>(before.size())) == 0 &&
+           writeAllAt(fd, before, true, false) && ::fsync(fd) == 0;
   };
-  const auto endWith = [&](SaveResult result) {
+  const auto endWith = [&](SaveResult result, bool keepBackup) {
     int ignored = 0;
-    if (!putBack())
-      result.Backup = backup.Path;
-    else if (!removeBackup(backup, ignored))
-      result.Backup = backup.Path;
+    if (!putBack() || keepBackup || !removeBackup(backup, ignored)) result.Backup = backup.Path;
     return result;
   };
-  // The backup took its time: a program that keeps no lock may have written the file meanwhile.
+  int injected = 0;
+  const std::size_t written = allowedByTestSeam(content, injected);
+  // The backup took its time: a program that keeps no lock may have written the file meanwhile. From here to
+  // the first byte written is the one moment where such a program's write could go unseen (without a lease).
   if (!sameVersion(statOfOpenFile(fd), target.Stat)) {
-    int ignored = 0;
     SaveResult result = failed(SaveFailure::ChangedSinceLoading);
-    if (!removeBackup(backup, ignored)) result.Backup = backup.Path;
+    if (!removeBackup(backup, error)) result.Backup = backup.Path;
     return result;
   }
-  const bool written = writeAllAt(fd, content, true) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
-                       !fails(SaveStep::Sync) && ::fsync(fd) == 0;
-  if (!written) return endWith(failedWith(lastErrno()));
-  // Another program put its own file in place meanwhile: this content reached no one.
+  if (!rewrite(fd, content, written, injected) || fails(SaveStep::Sync) || ::fsync(fd) != 0)
+    return endWith(failedWith(lastErrno()), false);
+  // What the file holds now and where it stands. Under the lease no other program could open it meanwhile;
+  // without one, another program may have written into it, or read a part of it and put its own file
+  // made of that in its place: then what is there is left to the user, with the backup.
+  bool readBack = false;
+  if (fails(SaveStep::Verify))
+    error = lastErrno();
+  else
+    readBack = holdsExactly(fd, content, error);
+  // Not read back: whether the file is whole cannot be told.
+  if (error != 0) {
+    SaveResult result = failedWith(error);
+    result.Backup = backup.Path;
+    return result;
+  }
   if (!sameFile(statAt(folder.Handle.get(), name), target.Stat))
-    return endWith(failed(SaveFailure::ChangedSinceLoading));
+    return endWith(failed(target.Leased ? SaveFailure::ChangedSinceLoading : SaveFailure::DisturbedRewrite),
+                   !target.Leased);
+  if (!readBack) {
+    SaveResult result = failed(SaveFailure::DisturbedRewrite);
+    result.Backup = backup.Path;
+    return result;
+  }
   // Writing clears the setuid and setgid bits; where this process owns the file it sets them again. Every
   // other bit is as the file has it now: a read-only attribute set meanwhile by another process stays.
   FileStat now = statOfOpenFile(fd);
   const std::uint32_t cleared = target.Stat.Mode & 06000 & ~now.Mode;
   if (cleared != 0 && ::fchmod(fd, static_cast<mode_t>(now.Mode | cleared)) == 0) now = statOfOpenFile(fd);
+  noteSaveDone();
   SaveResult result;
   result.Method = SaveMethod::InPlace;
   result.Saved = fingerprintOf(file, now, content);
@@ -595,10 +770,10 @@ SaveResult writeContent(const std::string& file, const FileStat& old, std::strin
   Folder folder;
   int error = 0;
   if (!openFolder(folderOf(file), folder, error)) return failedWith(error);
-  removeTemporaryFilesOfEndedSaves(folder, nameOf(file));
+  removeTemporaryFilesOfEndedSaves(folder.Handle.get(), nameOf(file));
   const bool exists = old.Kind == FileKind::Regular;
-  // A rename would make a new file with one name and no extended attributes.
-  if (!exists || (old.Links <= 1 && !hasExtendedAttributes(file))) {
+  // A rename would make a new file with one name.
+  if (!exists || old.Links <= 1) {
     SaveResult result;
     if (replaceByRename(folder, file, old, content, shape, options, result) == Outcome::Done) return result;
   }

@@ -60,6 +60,8 @@ QString saveFailureReason(const SaveResult& result) {
       return QStringLiteral("není určen žádný soubor");
     case SaveFailure::ReadOnlyFile:
       return QStringLiteral("soubor je jen pro čtení");
+    case SaveFailure::HeldByAnotherSave:
+      return QStringLiteral("soubor právě ukládá jiný editor nebo orvcfg-cli");
     case SaveFailure::FolderNotWritable:
       return QStringLiteral("složku nelze zapisovat");
     case SaveFailure::DiskFull:
@@ -78,9 +80,26 @@ QString saveFailureReason(const SaveResult& result) {
           "cesta už nevede k souboru, který editor načetl (na jeho místo byl vložen odkaz nebo "
           "jiný soubor)");
     case SaveFailure::BackupInTheWay:
+      if (result.BackupState == BackupCondition::NotWhole)
+        return QStringLiteral(
+                   "po přerušeném uložení zůstal na místě záložního souboru soubor %1, který není celou zálohou, a "
+                   "soubor může být zapsaný jen zčásti. Soubor zkontrolujte a záložní soubor odstraňte")
+            .arg(shownPath(result.Backup));
+      if (result.BackupState == BackupCondition::Unreadable)
+        return QStringLiteral(
+                   "po přerušeném uložení zůstal záložní soubor %1, který nemůžete číst, a soubor může být zapsaný "
+                   "jen zčásti. Oba soubory může porovnat vlastník zálohy nebo správce")
+            .arg(shownPath(result.Backup));
       return QStringLiteral(
                  "po přerušeném uložení zůstal záložní soubor %1 s jeho předchozím obsahem a soubor může "
                  "být zapsaný jen zčásti. Porovnejte oba soubory, ponechte správný obsah a záložní soubor odstraňte")
+          .arg(shownPath(result.Backup));
+    case SaveFailure::DisturbedRewrite:
+      return QStringLiteral(
+          "během přepisu do něj zapisoval jiný program nebo na jeho místo vložil jiný soubor, takže může obsahovat "
+          "směs obojího; soubor zůstal, jak je");
+    case SaveFailure::BackupPlaceTaken:
+      return QStringLiteral("na místě jeho zálohy je soubor %1, který zálohou tohoto souboru není")
           .arg(shownPath(result.Backup));
     case SaveFailure::Other:
       break;
@@ -120,6 +139,18 @@ QString viewOnlyNotice(const std::string& path, const LoadResult& load) {
                  "ani vlastníkovi jeho složky). Editor ho z bezpečnostních důvodů nenásleduje a nic nečetl.")
           .arg(shownPath(load.Link));
     case LoadStatus::UnfinishedSave:
+      if (load.BackupState == BackupCondition::NotWhole)
+        return QStringLiteral(
+                   "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; na místě záložního "
+                   "souboru zůstal soubor %2, který není celou zálohou. Soubor %1 zkontrolujte a záložní soubor "
+                   "odstraňte. Do té doby lze konfiguraci jen prohlížet.")
+            .arg(shownPath(path), shownPath(load.Backup));
+      if (load.BackupState == BackupCondition::Unreadable)
+        return QStringLiteral(
+                   "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; záložní soubor %2 "
+                   "nemůžete číst. Oba soubory může porovnat vlastník zálohy nebo správce. Do té doby lze "
+                   "konfiguraci jen prohlížet.")
+            .arg(shownPath(path), shownPath(load.Backup));
       return QStringLiteral(
                  "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; jeho předchozí "
                  "obsah je celý v záložním souboru %2. Porovnejte oba soubory, správný obsah ponechte v souboru "
@@ -138,7 +169,8 @@ QString saveFailureMessage(const std::string& path, const SaveResult& result) {
                         ? QStringLiteral("Konfiguraci se nepodařilo uložit: %1.").arg(saveFailureReason(result))
                         : QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: %2.")
                               .arg(shownPath(path), saveFailureReason(result));
-  if (!result.Backup.empty() && result.Failure != SaveFailure::BackupInTheWay)
+  if (!result.Backup.empty() && result.Failure != SaveFailure::BackupInTheWay &&
+      result.Failure != SaveFailure::BackupPlaceTaken)
     message += QStringLiteral(" Původní obsah souboru je uložen v souboru %1.").arg(shownPath(result.Backup));
   return message;
 }

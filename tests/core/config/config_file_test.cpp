@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +22,7 @@
 #include "config/reader.h"
 #include "config/unseen_markers.h"
 #include "storage/edit_lock.h"
+#include "storage/file_lock.h"
 #include "test_support.h"
 
 namespace orv {
@@ -127,6 +129,34 @@ TEST(LoadConfigLock, ALockHeldThroughTheWaitMakesTheLoadViewOnlyAndIsLeftAlone) 
     EXPECT_GE(Clock::now() - start, 100ms) << "the lock is awaited first";
     EXPECT_EQ(model, TCfgModel{});
     EXPECT_EQ(modeOf(path), mode);
+    EXPECT_FALSE(result.HeldBySave);
+  }
+}
+
+// A save of this program holds the file while it writes: its advisory lock, and in place its lease. One that
+// outlasts the wait makes the load view-only as a lock does, but it is no read-only attribute that unlock
+// could clear, and the load says so.
+TEST(LoadConfigLock, ASaveThatHoldsTheFileThroughTheWaitIsNoReadOnlyLock) {
+  const test::ShortLockWait wait;
+  for (bool lease : {false, true}) {
+    SCOPED_TRACE(lease ? "the lease of a save in place" : "the advisory lock of a save");
+    TempDir dir;
+    const std::string path = dir.file("orv.cfg");
+    test::writeBytes(path, exampleBytes());
+    const int held = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    if (lease) {
+      if (!takeWriteLease(held, 0ms)) GTEST_SKIP() << "no leases here";
+    } else {
+      ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    TCfgModel model;
+    const LoadResult result = LoadConfig(path, model);
+    ::close(held);
+    EXPECT_EQ(statusName(result.Status), std::string("Locked"));
+    EXPECT_TRUE(result.HeldBySave);
+    EXPECT_EQ(model, TCfgModel{});
+    EXPECT_EQ(modeOf(path), 0644u);
   }
 }
 

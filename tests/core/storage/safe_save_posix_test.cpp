@@ -2,7 +2,6 @@
 // it, follows no link another user planted, writes nothing that is not a regular file, and says why it
 // failed. Tests that make files of other users or run as another user need root and are skipped otherwise.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -10,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -80,13 +80,11 @@ SaveOptions after(const FileFingerprint& loaded, bool overwrite = false) {
 // Content that takes several write chunks, so that a failure can strike part of the way.
 std::string bigContent(char fill) { return std::string(3 * SaveChunkSize + 123, fill) + "\r\n"; }
 
-// Injects a failure (with an errno) at the n-th time a step is reached, or ends the process there as a
-// crash would.
+// Injects a failure (with an errno) at the n-th time a step is reached.
 struct Injection {
   SaveStep Step;
   int OnCall = 1;
   int Errno = EIO;
-  bool Crash = false;
   int Calls = 0;
   void (*Action)(void*) = nullptr;  // instead of failing: what another process does at that moment
   void* ActionContext = nullptr;
@@ -94,7 +92,6 @@ struct Injection {
 bool inject(SaveStep step, void* context) {
   auto* injection = static_cast<Injection*>(context);
   if (step != injection->Step || ++injection->Calls != injection->OnCall) return false;
-  if (injection->Crash) ::_exit(42);
   if (injection->Action) {
     injection->Action(injection->ActionContext);
     return false;
@@ -165,6 +162,27 @@ TEST_F(SafeSaveAsRoot, SetuidAndSetgidBitsStayWithTheOwner) {
     EXPECT_EQ(octal(st.Mode), octal(mode));
     EXPECT_EQ(st.Owner, OtherUser);
     EXPECT_EQ(st.Group, OtherGroup);
+    EXPECT_EQ(test::readBytes(path), "new");
+  }
+}
+
+// The owner's own save, not root's: a write by a user without the privilege to keep them clears the setuid
+// and setgid bits, so the new file gets its mode after its content. (The code before: 4755 came back 755.)
+TEST_F(SafeSaveAsRoot, SetuidAndSetgidBitsStayWhenTheOwnerSaves) {
+  for (mode_t mode : {mode_t{04755}, mode_t{02775}, mode_t{06775}}) {
+    SCOPED_TRACE(octal(mode));
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), OtherUser, OtherUser), 0);
+    const std::string path = dir.file("orv.cfg");
+    makeFile(path, "[SYNC_START]\r\n", mode, OtherUser, OtherUser);
+    const auto outcome = test::runInChild([&] {
+      if (!test::becomeUser(OtherUser, OtherUser)) return 10;
+      const SaveResult result = saveSafely(path, "new", after(loadedFingerprint(path)));
+      if (!result.ok()) return 1;
+      return result.Method == SaveMethod::Renamed ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, std::optional<int>(0));
+    EXPECT_EQ(octal(statOf(path).Mode), octal(mode));
     EXPECT_EQ(test::readBytes(path), "new");
   }
 }
@@ -268,6 +286,7 @@ TEST_F(SafeSaveAsRoot, AGroupMembersSaveKeepsTheOwnerTheGroupAndTheMode) {
 }
 
 TEST_F(SafeSave, HardLinksAndExtendedAttributesStay) {
+  const test::PrivateSharedBackups shared;
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   makeFile(path, "old", 0644);
@@ -286,34 +305,49 @@ TEST_F(SafeSave, HardLinksAndExtendedAttributesStay) {
   EXPECT_EQ(::getxattr(path.c_str(), "user.orvtest", value, sizeof value), 4);
   EXPECT_EQ(std::string(value), "kept");
   EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "other-name.cfg"}));
+  EXPECT_TRUE(test::fileNames(shared.path()).empty()) << "the backup is gone";
 }
 
-TEST_F(SafeSave, ExtendedAttributesAloneAlsoMakeTheSaveGoInPlace) {
+std::string xattrOf(const std::string& path, const char* name) {
+  char value[256] = {};
+  const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
+  return got < 0 ? std::string("none") : std::string(value, static_cast<std::size_t>(got));
+}
+
+// A new file can be given every extended attribute of the old one, its ACL among them: the owner's save goes
+// by rename and keeps them; a rewrite in place is only for what a rename cannot keep.
+TEST_F(SafeSave, ExtendedAttributesAndAnAclStayWithASaveByRename) {
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
-  makeFile(path, "old", 0644);
+  makeFile(path, "old", 0640);
   ASSERT_EQ(::setxattr(path.c_str(), "user.orvtest", "kept", 4, 0), 0);
-  const SaveResult result = saveSafely(path, "new");
+  const std::string acl = test::aclBytes("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+  if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+  const Stat before = statOf(path);
+  const SaveResult result = saveSafely(path, "new", after(loadedFingerprint(path)));
   EXPECT_EQ(test::failureOf(result), "None");
-  EXPECT_EQ(result.Method, SaveMethod::InPlace);
-  char value[16] = {};
-  EXPECT_EQ(::getxattr(path.c_str(), "user.orvtest", value, sizeof value), 4);
+  EXPECT_EQ(result.Method, SaveMethod::Renamed);
+  EXPECT_NE(statOf(path).Inode, before.Inode);
+  EXPECT_EQ(xattrOf(path, "user.orvtest"), "kept");
+  EXPECT_EQ(xattrOf(path, "system.posix_acl_access"), acl);
+  EXPECT_EQ(octal(statOf(path).Mode), octal(before.Mode));
+  EXPECT_EQ(test::readBytes(path), "new");
+  EXPECT_EQ(test::fileNames(dir.path()), std::set<std::string>{"orv.cfg"});
 }
 
 TEST_F(SafeSaveAsRoot, AFileInAFolderThatOnlyTheFileIsWritableInIsSavedInPlace) {
+  const test::PrivateSharedBackups shared;
   TempDir dir;
   const fs::path folder = dir.path() / "locked-folder";
   fs::create_directory(folder);
-  const fs::path backups = dir.path() / "backups";
-  fs::create_directory(backups);
-  ASSERT_EQ(::chown(backups.c_str(), GroupMember, GroupMember), 0);
+  const fs::path& backups = shared.path();
   const std::string path = (folder / "orv.cfg").string();
   makeFile(path, "old", 0644, GroupMember, GroupMember);
   ASSERT_EQ(::chown(folder.c_str(), GroupMember, GroupMember), 0);
   ::chmod(folder.c_str(), 0555);
   const auto outcome = test::runInChild([&] {
     if (!test::becomeUser(GroupMember, GroupMember)) return 10;
-    ::setenv("TMPDIR", backups.c_str(), 1);
     const SaveResult result = saveSafely(path, "new");
     if (!result.ok()) return 1;
     return result.Method == SaveMethod::InPlace ? 0 : 2;
@@ -326,33 +360,31 @@ TEST_F(SafeSaveAsRoot, AFileInAFolderThatOnlyTheFileIsWritableInIsSavedInPlace) 
 }
 
 TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
+  const test::PrivateSharedBackups shared;
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   const std::string old = bigContent('o');
   makeFile(path, old, 0644);
   fs::create_hard_link(path, dir.file("second-link.cfg"));  // a reason to save in place
   const auto outcome = test::runInChild([&] {
-    Injection crash{SaveStep::Write, 2};
-    crash.Crash = true;
-    setSaveFaultInjector(&inject, &crash);
+    test::breakOffRewriteAt(2);
     saveSafely(path, bigContent('n'));
     return 0;
   });
   ASSERT_TRUE(outcome.has_value());
   ASSERT_EQ(*outcome, 42) << "the save was to crash part of the way";
   EXPECT_NE(test::readBytes(path), old) << "the rewrite had begun";
-  std::set<std::string> names = test::fileNames(dir.path());
-  names.erase("orv.cfg");
-  names.erase("second-link.cfg");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string backup = dir.file(*names.begin());
-  EXPECT_EQ(test::readBytes(backup), old);
+  EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
+  // The file has a second name: the backup stands in the shared folder, by the file's identity.
+  const std::string backup = test::sharedBackupOf(path);
+  EXPECT_EQ(test::fileNames(shared.path()), std::set<std::string>{fs::path(backup).filename().string()});
+  EXPECT_EQ(test::backupContent(backup), old);
 
   // The next save must not write over the half-written file, nor touch the backup.
   const SaveResult next = saveSafely(path, "newer");
   EXPECT_EQ(test::failureOf(next), "BackupInTheWay");
   EXPECT_EQ(next.Backup, backup);
-  EXPECT_EQ(test::readBytes(backup), old);
+  EXPECT_EQ(test::backupContent(backup), old);
   // Once the operator has put the old content back and removed the backup, saves go on.
   test::writeBytes(path, old);
   fs::remove(backup);
@@ -362,6 +394,7 @@ TEST_F(SafeSave, ACrashWhileRewritingLeavesTheWholeOldContentInTheBackup) {
 }
 
 TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
+  const test::PrivateSharedBackups shared;
   TempDir dir;
   const std::string path = dir.file("orv.cfg");
   const std::string old = bigContent('o');
@@ -379,6 +412,7 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(octal(statOf(path).Mode), "0640");
     EXPECT_EQ(test::fileNames(dir.path()), (std::set<std::string>{"orv.cfg", "second-link.cfg"}));
+    EXPECT_TRUE(test::fileNames(shared.path()).empty());
   }
   // When even putting it back fails, the backup stays and the result names it.
   Injection writes{SaveStep::Write, 2, ENOSPC};
@@ -396,9 +430,8 @@ TEST_F(SafeSave, AFailedRewriteInPlaceIsPutBackByteForByte) {
   const SaveResult result = saveSafely(path, bigContent('n'));
   setSaveFaultInjector(nullptr, nullptr);
   EXPECT_EQ(test::failureOf(result), "DiskFull");
-  EXPECT_EQ(fs::path(result.Backup).parent_path(), dir.path());
-  EXPECT_TRUE(isBackupFileName("orv.cfg", fs::path(result.Backup).filename().string())) << result.Backup;
-  EXPECT_EQ(test::readBytes(result.Backup), old);
+  EXPECT_EQ(result.Backup, test::sharedBackupOf(path));
+  EXPECT_EQ(test::backupContent(result.Backup), old);
 }
 
 // The backup is a file of the save's own: a file of the user's called orv.cfg~, whatever it holds, is

@@ -50,7 +50,7 @@ const char* const OtherUserVariable = "ORV_GUI_TEST_AS_OTHER_USER";
 QString path(const Workspace& ws, std::string_view name) { return QString::fromStdString(ws.file(name)); }
 
 // The backup that a save in place of another process left when it broke off (%2 in a notice).
-const std::string UnfinishedSaveBackup = backupFileName("orv.cfg", "host", 4711, "aBcDeF");
+const std::string UnfinishedSaveBackup = besideBackupName("orv.cfg");
 
 // The C library's words for an error, as the editor shows them.
 QString systemText(int error) { return orv::systemText(std::strerror(error)); }
@@ -263,7 +263,7 @@ void MainFormFilesTest::viewOnlyNotices_data() {
   // old content.
   QTest::newRow("unfinished save") << Setup([=](const Workspace& ws) {
     ws.write("orv.cfg", sections.substr(0, sections.find("[TIMER_START]")));
-    ws.write(UnfinishedSaveBackup, sections);
+    ws.write(UnfinishedSaveBackup, backupRecord(FileStat{}, 0, sections.size(), contentHash(sections)) + sections);
     return QString();
   }) << QStringLiteral(
             "Ukládání do souboru %1 bylo přerušeno a soubor může být zapsaný jen zčásti; jeho předchozí obsah je "
