@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "generated_config.h"

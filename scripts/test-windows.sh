@@ -88,7 +88,7 @@ tail -n 3 "$out/ctest.log"
 echo "== Windows: the editor's path crossings in code page 1252"
 # C.UTF-8 gives Wine's ANSI code page 1252, which has "ž" but neither "č" nor "ř": the editor must still
 # reach the files with Czech letters in their paths, through code page 1250 and the wide API.
-for test in command_line_test add_imp_form_test; do
+for test in command_line_test import_job_dialog_test; do
   if ! (cd "$out/tests/editor" && LC_ALL=C.UTF-8 timeout 300 "$wine" "./$test.exe" -platform offscreen \
         >"$root/$out/$test-cp1252.log" 2>&1); then
     cat "$out/$test-cp1252.log"

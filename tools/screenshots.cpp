@@ -30,21 +30,21 @@
 #include <string>
 #include <vector>
 
-#include "app/add_sync_form.h"
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "app/qt_translation.h"
-#include "app/spin_edit.h"
 #include "app/status_pages.h"
-#include "app/sync_page.h"
-#include "app/ui_prompts.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
+#include "jobs/import_job_dialog.h"
 #include "jobs/job_list_page.h"
-#include "jobs/list_view.h"
+#include "jobs/mftp_job_dialog.h"
 #include "jobs/timer_page.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "prompts/ui_prompts.h"
+#include "sync/sync_page.h"
+#include "sync/watched_folder_dialog.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
+#include "widgets/spin_edit.h"
 
 #ifndef ORVCFG_SAMPLE_CONFIG
 #define ORVCFG_SAMPLE_CONFIG "examples/orv.cfg"

@@ -22,15 +22,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/add_sync_form.h"
-#include "app/main_form.h"
-#include "app/spin_edit.h"
-#include "app/sync_page.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "jobs/import_job_dialog.h"
+#include "jobs/mftp_job_dialog.h"
+#include "sync/sync_page.h"
+#include "sync/watched_folder_dialog.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "jobs/list_models.h"
 #include "test_support.h"
 #include "text/codepage1250.h"
+#include "widgets/list_models.h"
+#include "widgets/qt_text.h"
 
 namespace orv::guitest {
 

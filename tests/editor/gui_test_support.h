@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui_prompts.h"
+#include "prompts/ui_prompts.h"
 #include "widget_driver.h"
 
 class QAbstractItemView;

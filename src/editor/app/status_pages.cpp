@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/field_validator.h"
-#include "app/qt_text.h"
-#include "app/ui_prompts.h"
-#include "app/widget_parts.h"
 #include "config/sync_fields.h"
+#include "prompts/ui_prompts.h"
 #include "storage/file_access.h"
 #include "storage/status_files.h"
 #include "text/rtf_text.h"
+#include "widgets/field_validator.h"
+#include "widgets/qt_text.h"
+#include "widgets/widget_parts.h"
 
 namespace orv {
 

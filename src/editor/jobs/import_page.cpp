@@ -1,7 +1,7 @@
 #include "jobs/import_page.h"
 
-#include "jobs/add_imp_form.h"
-#include "jobs/list_view.h"
+#include "jobs/import_job_dialog.h"
+#include "widgets/list_view.h"
 
 namespace orv {
 

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
-#include "app/ui_prompts.h"
-#include "app/widget_parts.h"
-#include "jobs/list_models.h"
-#include "jobs/list_view.h"
+#include "prompts/ui_prompts.h"
+#include "widgets/list_models.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
+#include "widgets/widget_parts.h"
 
 namespace orv {
 

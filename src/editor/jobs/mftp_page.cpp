@@ -1,7 +1,7 @@
 #include "jobs/mftp_page.h"
 
-#include "jobs/add_mftp_form.h"
-#include "jobs/list_view.h"
+#include "jobs/mftp_job_dialog.h"
+#include "widgets/list_view.h"
 
 namespace orv {
 

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/qt_text.h"
-#include "jobs/list_view.h"
-#include "timer/add_timer_form.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/job_list_page.h"
-#include "jobs/list_models.h"
+#include "widgets/list_models.h"
 
 namespace orv {
 

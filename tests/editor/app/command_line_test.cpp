@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "config/sync_fields.h"
 #include "gui_test_support.h"
 #include "storage/config_path.h"
 #include "test_support.h"
+#include "widgets/qt_text.h"
 
 using namespace orv;
 using namespace orv::guitest;

@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
 
 using namespace orv;

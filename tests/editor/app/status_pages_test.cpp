@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
 #include "test_support.h"
 

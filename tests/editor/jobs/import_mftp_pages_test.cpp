@@ -12,19 +12,19 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
-#include "app/spin_edit.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
+#include "jobs/import_job_dialog.h"
 #include "jobs/job_list_page.h"
-#include "jobs/list_view.h"
+#include "jobs/mftp_job_dialog.h"
 #include "test_support.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;

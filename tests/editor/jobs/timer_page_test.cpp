@@ -15,17 +15,17 @@
 #include <QtTest>
 #include <vector>
 
-#include "app/main_form.h"
-#include "app/spin_edit.h"
-#include "app/ui_prompts.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "gui_test_support.h"
-#include "jobs/list_models.h"
-#include "jobs/list_view.h"
+#include "prompts/ui_prompts.h"
 #include "test_support.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/list_models.h"
+#include "widgets/list_view.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;
