@@ -13,7 +13,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace orv::guitest {
 
@@ -25,6 +27,15 @@ bool activate(QWidget* window) {
 bool showActive(QWidget* window) {
   window->show();
   return activate(window);
+}
+
+bool closeAsWindowManager(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (!handle) return false;
+  // Delivered at once, as the platform's event loop delivers it; a message box that the request brings
+  // up is answered while this waits.
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+  return !window->isVisible();
 }
 
 // ---------------------------------------------------------------------------------------------------------

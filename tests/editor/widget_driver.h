@@ -45,6 +45,10 @@ T* child(QObject& parent, const char* name) {
 [[nodiscard]] bool activate(QWidget* window);
 // Shows `window` and makes it active.
 [[nodiscard]] bool showActive(QWidget* window);
+// Asks `window` to close as the window manager does for the title bar's close button, Alt+F4 or the system
+// menu (on X11 a WM_DELETE_WINDOW message, on Windows WM_CLOSE): through the platform's close request, which
+// a modal window blocks and QWidget::close() bypasses. True when the window accepted and closed.
+[[nodiscard]] bool closeAsWindowManager(QWidget* window);
 
 // ---- Typing ----------------------------------------------------------------------------------------------
 

@@ -178,5 +178,28 @@ TEST(MaskFindsFileTest, AMatchingFolderDoesNotHideAMatchingFile) {
   }
 }
 
+// The mask is accepted when any match is a file, not only when the first match in the folder's listing is
+// one: a search lists "." and ".." and subfolders among the files, so a rule on the first match alone would
+// refuse "*" and "*.*" in a folder of pages. The case is built, not hoped for: names are tried until the
+// folder's own listing shows a matching folder before the matching file.
+TEST(MaskFindsFileTest, AFileFoundAfterAFolderIsFound) {
+  TempDir dir;
+  bool folderListedFirst = false;
+  for (int i = 0; i < 64 && !folderListedFirst; ++i) {
+    const fs::path folder = dir.path() / ("try" + std::to_string(i));
+    fs::create_directories(folder / ("d" + std::to_string(i) + ".pg"));
+    touch(folder / ("f" + std::to_string(i * 31) + ".pg"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      folderListedFirst = entry.is_directory();
+      break;
+    }
+    if (folderListedFirst) {
+      EXPECT_TRUE(maskFindsFile((folder / "*.pg").string())) << folder;
+      EXPECT_TRUE(maskFindsFile((folder / "*").string())) << folder;
+    }
+  }
+  ASSERT_TRUE(folderListedFirst) << "no name put the folder first in the listing";
+}
+
 }  // namespace
 }  // namespace orv

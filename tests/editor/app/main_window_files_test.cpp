@@ -319,7 +319,7 @@ void MainFormFilesTest::viewOnlyNotices() {
     QVERIFY2(!child<QGroupBox>(*form, group)->isEnabled(), group);
   QTest::mouseClick(apply, Qt::LeftButton);  // disabled: nothing happens
   QVERIFY(form->isVisible());
-  QVERIFY(form->close());  // the title bar's close button: nothing is saved
+  QVERIFY(closeAsWindowManager(form.get()));  // the title bar's close button: nothing is saved
   form.reset();
   QCOMPARE(boxes.count(), 1);
 
@@ -405,7 +405,7 @@ void MainFormFilesTest::unreadDataAsksFirst() {
   QTest::mouseClick(apply, Qt::LeftButton);  // disabled: nothing happens
   QVERIFY(form->isVisible());
   if (otherReader) ws.setReadOnly("orv.cfg", true);
-  QVERIFY(form->close());  // the title bar's close button: nothing is saved
+  QVERIFY(closeAsWindowManager(form.get()));  // the title bar's close button: nothing is saved
   form.reset();
   QCOMPARE(boxes.count(), 1);
   // An editor that may not save leaves the lock of another one alone when it ends.

@@ -470,14 +470,14 @@ void MainFormTest::titleBarCloseAfterRefusedApplySavesAgain() {
   QCOMPARE(boxes.count(), 1);  // text 15, or the failed save's box
 
   // Closing from the title bar still means "apply": while the cause stays, it is refused again.
-  QVERIFY(!form->close());
+  QVERIFY(!closeAsWindowManager(form.get()));
   QVERIFY(form->isVisible());
   QCOMPARE(boxes.count(), 2);
   QCOMPARE(QByteArray::fromStdString(ws.read("orv.cfg")), QByteArray::fromStdString(original));
 
   typeInto(minute, "45");
   ws.setReadOnly("orv.cfg", false);
-  QVERIFY(form->close());
+  QVERIFY(closeAsWindowManager(form.get()));
   QVERIFY(!form->isVisible());
   QCOMPARE(boxes.count(), 2);
   QCOMPARE(withoutTime(ws.read("orv.cfg")), expected);
@@ -536,7 +536,7 @@ void MainFormTest::closingWithoutSaving() {
     QVERIFY(focused);
     QTest::keyClick(focused, Qt::Key_Escape);
   } else {
-    QVERIFY(form->close());
+    QVERIFY(closeAsWindowManager(form.get()));
   }
 
   QVERIFY(!form->isVisible());
