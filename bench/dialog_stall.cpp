@@ -147,15 +147,14 @@ int main(int argc, char** argv) {
   std::vector<Result> import;
   for (int i = 0; i < rounds; ++i) {
     {
-      orv::TAddSyncCfgItemForm dialog(&prompts);
-      QList<orv::TAddSyncCfgItemForm::Entry> entries{{QStringLiteral("Stránka: 150"), QString()}};
-      dialog.setEntries(entries);
+      orv::WatchedFolderDialog dialog(prompts);
+      dialog.load({"Sport", "", {{"Str\xE1nka: 150", ""}}});
       dialog.show();
       watched.push_back(typeAndMeasure(dialog, "FolderName", keyMs));
     }
     {
-      orv::TAddImpCfgItemForm dialog(prompts);
-      dialog.LoadImportDialog({"Sport", "", std::string(TypedFolder), ""});
+      orv::ImportJobDialog dialog(prompts);
+      dialog.load({"Sport", "", TypedFolder, ""});
       dialog.show();
       import.push_back(typeAndMeasure(dialog, "SourceName", keyMs));
     }

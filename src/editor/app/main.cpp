@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     orv::UiPrompts().error(nullptr, start.Refusal);
     return 2;
   }
-  orv::TOrvCfgMainForm window(start.ExecutableDir, start.Arguments);
+  orv::MainWindow window(start.ExecutableDir, start.Arguments);
   window.show();
   return QApplication::exec();
 }

@@ -1,15 +1,10 @@
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,10 +15,9 @@
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "jobs/import_page.h"
+#include "jobs/import_job_dialog.h"
 #include "jobs/job_list_page.h"
-#include "jobs/mftp_page.h"
-#include "jobs/timer_page.h"
+#include "jobs/mftp_job_dialog.h"
 #include "prompts/file_notices.h"
 #include "prompts/ui_prompts.h"
 #include "prompts/unread_notice.h"
@@ -31,99 +25,97 @@
 #include "storage/edit_lock.h"
 #include "storage/status_files.h"
 #include "sync/sync_page.h"
-#include "sync/watched_folders.h"
-#include "widgets/list_view.h"
+#include "timer/timer_job_dialog.h"
 #include "widgets/qt_text.h"
 #include "widgets/widget_parts.h"
 
 namespace orv {
 
 namespace {
-constexpr int InvalidValues = 15;
 constexpr QSize DesignClientSize(550, 403);
 }  // namespace
 
-TOrvCfgMainForm::TOrvCfgMainForm(const std::string& executableDir, const std::vector<std::string>& arguments,
-                                 std::unique_ptr<UiPrompts> prompts, QWidget* parent)
+MainWindow::MainWindow(const std::string& executableDir, const std::vector<std::string>& arguments,
+                       std::unique_ptr<UiPrompts> prompts, QWidget* parent)
     : QWidget(parent), m_prompts(prompts ? std::move(prompts) : std::make_unique<UiPrompts>()) {
   setObjectName(QStringLiteral("OrvCfgMainForm"));
   setWindowTitle(QStringLiteral("Orvane - konfigurace"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   buildWindow();
-  FormCreate(executableDir, arguments);
+  load(executableDir, arguments);
 }
 
-TOrvCfgMainForm::~TOrvCfgMainForm() {
+MainWindow::~MainWindow() {
   // An editable editor leaves the file unlocked, whatever happened in between; a view-only one never
   // touches the attribute.
   if (m_editable && !m_configPath.empty()) UnlockConfig(m_configPath);
 }
 
-void TOrvCfgMainForm::buildWindow() {
+void MainWindow::buildWindow() {
   useDesignFont(this);
   m_pages = std::make_unique<QTabWidget>(this);
-  PageControl1 = m_pages.get();
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  m_pages->setObjectName(QStringLiteral("PageControl1"));
   // All nine page captions stay in view; the window grows to hold them where the fonts need it.
-  PageControl1->setUsesScrollButtons(false);
+  m_pages->setUsesScrollButtons(false);
 
-  SyncPage = new TSyncPage(PageControl1);
+  UiPrompts& prompts = *m_prompts;
   m_folders = makeFolderListModel(&m_model.Folders, this);
-  SyncPage->PageView->setModel(m_folders);
   m_timerJobs = makeTimerListModel(&m_model.TimerJobs, this);
   m_importJobs = makeImportListModel(&m_model.ImportJobs, this);
   m_mftpJobs = makeMftpListModel(&m_model.MftpJobs, this);
-  TimerPage = new TTimerPage(m_timerJobs, m_prompts.get(), PageControl1);
-  ImportPage = new TImportPage(m_importJobs, m_prompts.get(), PageControl1);
-  MftpPage = new TMftpPage(m_mftpJobs, m_prompts.get(), PageControl1);
-  for (JobListPage* page : {TimerPage, ImportPage, MftpPage})
-    connect(page, &JobListPage::refreshButtons, this, &TOrvCfgMainForm::UpdateListButtons);
+  m_syncPage = new SyncPage(m_folders, prompts, m_pages.get());
+  connect(m_syncPage, &SyncPage::refreshButtons, this, &MainWindow::updateListButtons);
+  m_jobPages = {new JobDialogPage<TimerJobDialog>(
+                    JobKind::Timer, m_timerJobs, prompts,
+                    [&prompts](QWidget* owner) { return std::make_unique<TimerJobDialog>(prompts, owner); },
+                    m_pages.get()),
+                new JobDialogPage<ImportJobDialog>(
+                    JobKind::Import, m_importJobs, prompts,
+                    [&prompts](QWidget* owner) { return std::make_unique<ImportJobDialog>(prompts, owner); },
+                    m_pages.get()),
+                new JobDialogPage<MftpJobDialog>(
+                    JobKind::Mftp, m_mftpJobs, prompts,
+                    [](QWidget* owner) { return std::make_unique<MftpJobDialog>(owner); }, m_pages.get())};
+  for (JobListPage* page : m_jobPages) connect(page, &JobListPage::refreshButtons, this, &MainWindow::updateListButtons);
 
-  PageControl1->addTab(SyncPage, QStringLiteral("Synchronizer"));
-  PageControl1->addTab(TimerPage, QStringLiteral("Časovač"));
-  PageControl1->addTab(ImportPage, QStringLiteral("Import"));
-  PageControl1->addTab(MftpPage, QStringLiteral("MFTP"));
+  m_pages->addTab(m_syncPage, QStringLiteral("Synchronizer"));
+  m_pages->addTab(m_jobPages[0], QStringLiteral("Časovač"));
+  m_pages->addTab(m_jobPages[1], QStringLiteral("Import"));
+  m_pages->addTab(m_jobPages[2], QStringLiteral("MFTP"));
   const char* const statusNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft"};
   const char* const statusTitles[] = {"Status synchronizeru", "Status časovače", "Status importu", "Status MFTP"};
-  for (std::size_t i = 0; i < StatusViews.size(); ++i) {
-    StatusViews[i] = new TStatusView(QString::fromLatin1(statusNames[i]), PageControl1);
-    nameField(StatusViews[i], QString::fromUtf8(statusTitles[i]));
-    PageControl1->addTab(StatusViews[i], QString::fromUtf8(statusTitles[i]));
+  for (std::size_t i = 0; i < m_statusViews.size(); ++i) {
+    m_statusViews[i] = new StatusView(QString::fromLatin1(statusNames[i]), m_pages.get());
+    nameField(m_statusViews[i], QString::fromUtf8(statusTitles[i]));
+    m_pages->addTab(m_statusViews[i], QString::fromUtf8(statusTitles[i]));
   }
-  ErrorLogPage = new TErrorLogPage(m_prompts.get(), PageControl1);
-  PageControl1->addTab(ErrorLogPage, QStringLiteral("Error.log"));
+  m_errorLogPage = new ErrorLogPage(m_prompts.get(), m_pages.get());
+  m_pages->addTab(m_errorLogPage, QStringLiteral("Error.log"));
 
-  Button2 = new QPushButton(QStringLiteral("Použít"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button1 = new QPushButton(QStringLiteral("Zavřít"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
+  m_applyButton = named<QPushButton>("Button2", QStringLiteral("Použít"), this);
+  m_closeButton = named<QPushButton>("Button1", QStringLiteral("Zavřít"), this);
   // The window has no default button: Enter in a field must not save.
-  for (QPushButton* b : {Button1, Button2}) {
+  for (QPushButton* b : {m_closeButton, m_applyButton}) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Apply); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button2Click(CloseIntent::Close); });
-
-  m_watchedFolders = new TWatchedFolders(SyncPage, m_folders, m_prompts.get(), this);
-  connect(m_watchedFolders, &TWatchedFolders::refreshButtons, this, &TOrvCfgMainForm::UpdateListButtons);
+  connect(m_applyButton, &QPushButton::clicked, this, [this] { requestClose(CloseIntent::Apply); });
+  connect(m_closeButton, &QPushButton::clicked, this, [this] { requestClose(CloseIntent::Close); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(Button2);
-  buttons->addWidget(Button1);
+  buttons->addWidget(m_applyButton);
+  buttons->addWidget(m_closeButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl1, 1);
+  layout->addWidget(m_pages.get(), 1);
   layout->addLayout(buttons);
 
   // The window keeps one size; where the platform's fonts need more room than the design, it grows.
-  setFixedSize(sizeHint().expandedTo(DesignClientSize));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  fixSizeAndCentre(this, DesignClientSize);
 }
 
-void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments) {
+void MainWindow::load(const std::string& executableDir, const std::vector<std::string>& arguments) {
   m_configPath = InitConfigPath(executableDir, arguments);
   TCfgModel loaded;
   ReadFindings findings;
@@ -148,46 +140,44 @@ void TOrvCfgMainForm::FormCreate(const std::string& executableDir, const std::ve
   m_folders->resetItems(std::move(loaded.Folders));
   m_model.Main = loaded.Main;
   // The first page's lists are fitted now; those of the pages behind it once the window is up.
-  FitColumns(SyncPage->PageView);
-  FitColumns(SyncPage->PagesList, PagesListColumnFloor);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { fitHiddenLists(); });
+  m_syncPage->fitFolderColumns();
+  connect(m_pages.get(), &QTabWidget::currentChanged, this, [this] { fitHiddenLists(); });
 }
 
-void TOrvCfgMainForm::fitHiddenLists() {
+void MainWindow::fitHiddenLists() {
   if (std::exchange(m_hiddenListsFitted, true)) return;
-  FitColumns(MftpPage->list());
-  FitColumns(ImportPage->list());
-  FitColumns(TimerPage->list());
+  // MFTP, import, timer: the order in which the lists are fitted at start-up.
+  for (auto page = m_jobPages.rbegin(); page != m_jobPages.rend(); ++page) (*page)->fitColumns();
 }
 
-void TOrvCfgMainForm::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activate();
 }
 
-void TOrvCfgMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Some platforms (the offscreen one among them) never activate a window; the steps still run once.
-  QTimer::singleShot(0, this, [this] { FormActivate(); });
+  QTimer::singleShot(0, this, [this] { activate(); });
 }
 
-void TOrvCfgMainForm::FormActivate() {
+void MainWindow::activate() {
   if (m_activation != Activation::NotYet) return;
   m_activation = Activation::ControlsFilled;
   const TSyncFields fields = LoadSyncControls(m_model.Main);
-  SyncPage->LoadSyncControls(fields);
-  ErrorLogPage->ErrorLogLimitSpin->setValue(QString::fromStdString(fields.ErrorLogLimitSpin).toInt());
-  UpdateListButtons();
-  SyncPage->setInputReady(true);
-  PageControl1->setCurrentWidget(SyncPage);
-  Button2->setEnabled(m_editable);
-  SyncPage->CheckBox1Click();
+  m_syncPage->loadFields(fields);
+  m_errorLogPage->setErrorLogLimit(QString::fromStdString(fields.ErrorLogLimitSpin).toInt());
+  updateListButtons();
+  m_syncPage->setInputReady(true);
+  m_pages->setCurrentWidget(m_syncPage);
+  m_applyButton->setEnabled(m_editable);
+  m_syncPage->applyNetworkProtection();
   if (!m_editable) showViewOnly();
   // Nothing of the rest is in view at first: it waits until the window has been painted (paintEvent).
   if (m_painted || !isVisible()) finishActivation();
 }
 
-void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   // An activation that came before the first paint is finished after it; queued, so that the painted
   // window goes to the screen first.
@@ -195,7 +185,7 @@ void TOrvCfgMainForm::paintEvent(QPaintEvent* event) {
     QMetaObject::invokeMethod(this, [this] { finishActivation(); }, Qt::QueuedConnection);
 }
 
-void TOrvCfgMainForm::finishActivation() {
+void MainWindow::finishActivation() {
   if (m_activation == Activation::Finished) return;
   // The notice comes over the painted window, from the event loop, as a posted message would; the status
   // views let the event loop run before each file, so it is answered before they are read.
@@ -208,74 +198,66 @@ void TOrvCfgMainForm::finishActivation() {
   m_activation = Activation::Finished;
 }
 
-void TOrvCfgMainForm::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }
+void MainWindow::showViewOnlyNotice() { m_prompts->warning(this, m_viewOnlyNotice); }
 
 // "Ne" leaves the editor as a view-only load does: nothing can be saved, and the file and its attributes
 // are not touched again, not even when the window is destroyed.
-void TOrvCfgMainForm::askToEditUnreadData() {
+void MainWindow::askToEditUnreadData() {
   if (m_prompts->warnAndAsk(this, m_unreadQuestion)) return;
   m_editable = false;
   showViewOnly();
 }
 
-void TOrvCfgMainForm::showViewOnly() {
-  Button2->setEnabled(false);
-  SyncPage->GroupBox1->setEnabled(false);
-  SyncPage->GroupBox2->setEnabled(false);
-  SyncPage->GroupBox3->setEnabled(false);
+void MainWindow::showViewOnly() {
+  m_applyButton->setEnabled(false);
+  m_syncPage->setViewOnly();
 }
 
-void TOrvCfgMainForm::loadStatusViews() {
-  for (std::size_t i = 0; i < StatusViews.size(); ++i) {
+void MainWindow::loadStatusViews() {
+  for (std::size_t i = 0; i < m_statusViews.size(); ++i) {
     QCoreApplication::processEvents();
-    StatusViews[i]->loadFile(QString::fromLatin1(StatusFileNames[i]));
+    m_statusViews[i]->loadFile(QString::fromLatin1(StatusFileNames[i]));
   }
   QCoreApplication::processEvents();
-  ErrorLogPage->loadFile(QString::fromLatin1(ErrorLogName));
+  m_errorLogPage->loadFile(QString::fromLatin1(ErrorLogName));
 }
 
-void TOrvCfgMainForm::UpdateListButtons() {
-  for (JobListPage* page : {TimerPage, ImportPage, MftpPage}) page->updateButtons();
-  const bool folderSelected = SyncPage->PageView->selectedRow() >= 0;
-  SyncPage->ModifyPagesBtn->setEnabled(folderSelected);
-  SyncPage->DelPagesBtn->setEnabled(folderSelected);
+void MainWindow::updateListButtons() {
+  for (JobListPage* page : m_jobPages) page->updateButtons();
+  m_syncPage->updateFolderButtons();
 }
 
-void TOrvCfgMainForm::PageViewClick() { m_watchedFolders->PageViewClick(); }
-
-void TOrvCfgMainForm::DelPagesBtnClick() { m_watchedFolders->DelPagesBtnClick(); }
-
-void TOrvCfgMainForm::Button2Click(CloseIntent intent) {
+void MainWindow::requestClose(CloseIntent intent) {
   m_closeIntent = intent;
   close();
 }
 
-void TOrvCfgMainForm::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    Button1->click();
+    m_closeButton->click();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void TOrvCfgMainForm::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery())
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (mayClose())
     event->accept();
   else
     event->ignore();
 }
 
-bool TOrvCfgMainForm::FormCloseQuery() {
+bool MainWindow::mayClose() {
   if (m_closeIntent != CloseIntent::Apply) return true;
-  if (!CheckBeforeSave()) return false;
+  if (!checkBeforeSave()) return false;
   return save();
 }
 
 // A save that fails keeps the window open with every edit in it, and says why, so that the user can remove
 // the cause and press "Použít" again instead of closing in the belief that it was saved.
-bool TOrvCfgMainForm::save() {
-  TSyncFields fields = SyncPage->fieldTexts();
-  fields.ErrorLogLimitSpin = std::to_string(ErrorLogPage->ErrorLogLimitSpin->value());
+bool MainWindow::save() {
+  TSyncFields fields = m_syncPage->fields();
+  fields.ErrorLogLimitSpin = std::to_string(m_errorLogPage->errorLogLimit());
   SaveOptions options;
   options.Loaded = m_loaded;
   SaveResult result = SaveConfig(m_configPath, m_model, fields, options);
@@ -293,40 +275,27 @@ bool TOrvCfgMainForm::save() {
   return true;
 }
 
-bool TOrvCfgMainForm::CheckBeforeSave() {
+bool MainWindow::checkBeforeSave() {
   // The network fields must be able to take the focus while they are checked.
-  SyncPage->CheckBox1->setChecked(false);
-  SyncPage->CheckBox1Click();
-  QWidget* page = PageControl1->currentWidget();
+  m_syncPage->unprotectNetworkSettings();
+  QWidget* page = m_pages->currentWidget();
   QWidget* focused = QApplication::focusWidget();
   setUpdatesEnabled(false);
-  const bool valid = ValidateSyncFields();
+  const bool valid = validateSyncFields();
   if (valid) {
-    PageControl1->setCurrentWidget(page);
+    m_pages->setCurrentWidget(page);
     if (focused) focused->setFocus();
   }
   setUpdatesEnabled(true);
   return valid;
 }
 
-bool TOrvCfgMainForm::ValidateSyncFields() {
-  PageControl1->setCurrentWidget(SyncPage);
-  for (int i = 0; i < SyncFieldCount; ++i) {
-    const auto field = static_cast<SyncField>(i);
-    QLineEdit* edit = SyncPage->fieldEdit(field);
-    edit->setFocus();
-    std::string text = toCp(edit->text());
-    const bool passed = checkSyncField(field, text);
-    // The leading zeros go into the field; setText is no typing, so the focus stays here.
-    const QString shown = fromCp(text);
-    if (shown != edit->text()) edit->setText(shown);
-    if (!passed) {
-      setUpdatesEnabled(true);
-      m_prompts->error(this, qtext(InvalidValues));
-      return false;
-    }
-  }
-  return true;
+bool MainWindow::validateSyncFields() {
+  m_pages->setCurrentWidget(m_syncPage);
+  if (m_syncPage->checkFields()) return true;
+  setUpdatesEnabled(true);
+  m_prompts->error(this, qtext(TextId::InvalidValues));
+  return false;
 }
 
 }  // namespace orv

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "config/model.h"
-#include "prompts/ui_prompts.h"
 #include "storage/fingerprint.h"
 #include "widgets/list_models.h"
 
@@ -16,50 +15,32 @@ class QTabWidget;
 
 namespace orv {
 
+class ErrorLogPage;
 class JobListPage;
-class TErrorLogPage;
-class TStatusView;
-class TSyncPage;
-class TWatchedFolders;
+class StatusView;
+class SyncPage;
 class UiPrompts;
 
 // The editor's one window: the configuration on its pages, the service's status files, and "Použít"
 // (validate, save and end) and "Zavřít" (end without saving).
-class TOrvCfgMainForm : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 public:
-  enum class CloseIntent { None, Apply, Close };
-
   // `executableDir` is the folder of the executable; `arguments` the command line without the program.
   // The window owns `prompts` when given; by default it shows the real message boxes.
-  TOrvCfgMainForm(const std::string& executableDir, const std::vector<std::string>& arguments,
-                  std::unique_ptr<UiPrompts> prompts = nullptr, QWidget* parent = nullptr);
-  ~TOrvCfgMainForm() override;
+  MainWindow(const std::string& executableDir, const std::vector<std::string>& arguments,
+             std::unique_ptr<UiPrompts> prompts = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   const std::string& configPath() const { return m_configPath; }
   bool editable() const { return m_editable; }
   const TCfgModel& model() const { return m_model; }
-  // The activation has run to its end: the controls filled, then, after the window's first paint, the
-  // status views read.
+  // The first activation's step: the controls filled from the model, the lock's outcome shown, and after
+  // the window's first paint the status views read. The window runs it when it is first activated (or
+  // first shown, where a platform never activates it), and only once.
+  void activate();
+  // The activation has run to its end.
   bool activationFinished() const { return m_activation == Activation::Finished; }
-
-  void FormActivate();
-  bool FormCloseQuery();
-  bool CheckBeforeSave();
-  bool ValidateSyncFields();
-  void UpdateListButtons();
-  void PageViewClick();
-  void DelPagesBtnClick();
-
-  QTabWidget* PageControl1 = nullptr;
-  QPushButton* Button1 = nullptr;  // "Zavřít"
-  QPushButton* Button2 = nullptr;  // "Použít"
-  TSyncPage* SyncPage = nullptr;
-  JobListPage* TimerPage = nullptr;
-  JobListPage* ImportPage = nullptr;
-  JobListPage* MftpPage = nullptr;
-  std::array<TStatusView*, 4> StatusViews{};
-  TErrorLogPage* ErrorLogPage = nullptr;
 
 protected:
   void changeEvent(QEvent* event) override;
@@ -69,16 +50,23 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void FormCreate(const std::string& executableDir, const std::vector<std::string>& arguments);
+  enum class CloseIntent { None, Apply, Close };
+
+  void load(const std::string& executableDir, const std::vector<std::string>& arguments);
   void buildWindow();
-  void Button2Click(CloseIntent intent);
+  void requestClose(CloseIntent intent);
+  // Whether a close request may go on: after "Použít", only when the fields pass and the file is saved.
+  bool mayClose();
+  bool checkBeforeSave();
+  bool validateSyncFields();
+  bool save();
   void showViewOnlyNotice();
   void askToEditUnreadData();
   void showViewOnly();
   void loadStatusViews();
-  bool save();
   void finishActivation();
   void fitHiddenLists();
+  void updateListButtons();
 
   std::unique_ptr<UiPrompts> m_prompts;
   // The configuration being edited. The list views point into its lists and write into them (a rename box
@@ -106,8 +94,14 @@ private:
   TimerListModel* m_timerJobs = nullptr;
   ImportListModel* m_importJobs = nullptr;
   MftpListModel* m_mftpJobs = nullptr;
-  TWatchedFolders* m_watchedFolders = nullptr;
-  // PageControl1 with every page and list view on it. Members are destroyed in reverse order, so this one
+
+  QPushButton* m_closeButton = nullptr;  // "Zavřít"
+  QPushButton* m_applyButton = nullptr;  // "Použít"
+  SyncPage* m_syncPage = nullptr;
+  std::array<JobListPage*, 3> m_jobPages{};  // timer, import, MFTP
+  std::array<StatusView*, 4> m_statusViews{};
+  ErrorLogPage* m_errorLogPage = nullptr;
+  // The pages with every page and list view on them. Members are destroyed in reverse order, so this one
   // goes first, while the rows the views show still exist; left to QWidget, the views would go only after
   // every member, m_model included, and a window destroyed while visible with a rename box open would
   // commit the box into freed rows.

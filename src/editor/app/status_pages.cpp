@@ -20,9 +20,6 @@ namespace orv {
 
 namespace {
 
-constexpr int EmptyLogQuestion = 44;
-constexpr int WriteFailed = 45;
-
 // A status file that cannot be read (missing, locked, a folder in its place) leaves the view as it was,
 // without a message.
 bool readFile(const QString& path, std::string& bytes) {
@@ -57,54 +54,57 @@ void FixedFontView::useFixedFont() {
   setFont(font);
 }
 
-TStatusView::TStatusView(const QString& objectName, QWidget* parent) : FixedFontView(objectName, parent) {
+StatusView::StatusView(const QString& objectName, QWidget* parent) : FixedFontView(objectName, parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TStatusView::loadFile(const QString& path) {
+void StatusView::loadFile(const QString& path) {
   std::string bytes;
   if (readFile(path, bytes)) showText(fromCp(bytes));
 }
 
-TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
-  Error_Log = new FixedFontView(QStringLiteral("Error_Log"), this);
-  nameField(Error_Log, QStringLiteral("Error.log"));
-  ErrorLogLimitSpin = new RangeSpinBox(this);
-  ErrorLogLimitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
-  ErrorLogLimitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);
-  ErrorLogLimitSpin->setSingleStep(ErrorLogLimitRange.Step);
-  ErrorLogLimitSpin->setValue(0);
-  ErrorLogLimitSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  ErrorLogLimitSpin->setKeyboardTracking(false);
-  wheelOnlyWithFocus(ErrorLogLimitSpin);
-  DelErrorLogBtn = new QPushButton(QStringLiteral("Vymazat"), this);
-  DelErrorLogBtn->setObjectName(QStringLiteral("DelErrorLogBtn"));
-  connect(DelErrorLogBtn, &QPushButton::clicked, this, [this] { DelErrorLogBtnClick(); });
+ErrorLogPage::ErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
+  m_logView = new FixedFontView(QStringLiteral("Error_Log"), this);
+  nameField(m_logView, QStringLiteral("Error.log"));
+  m_limitSpin = new RangeSpinBox(this);
+  m_limitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
+  m_limitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);
+  m_limitSpin->setSingleStep(ErrorLogLimitRange.Step);
+  m_limitSpin->setValue(0);
+  m_limitSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  m_limitSpin->setKeyboardTracking(false);
+  wheelOnlyWithFocus(m_limitSpin);
+  auto* emptyButton = named<QPushButton>("DelErrorLogBtn", QStringLiteral("Vymazat"), this);
+  connect(emptyButton, &QPushButton::clicked, this, &ErrorLogPage::emptyErrorLog);
 
   auto* limit = new QLabel(QStringLiteral("Velikost maximálně"), this);
-  limit->setBuddy(ErrorLogLimitSpin);
+  limit->setBuddy(m_limitSpin);
   auto* row = new QHBoxLayout;
   row->addWidget(limit);
-  row->addWidget(ErrorLogLimitSpin);
+  row->addWidget(m_limitSpin);
   row->addWidget(new QLabel(QStringLiteral("kB"), this));
   row->addStretch();
-  row->addWidget(DelErrorLogBtn);
+  row->addWidget(emptyButton);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(Error_Log, 1);
+  page->addWidget(m_logView, 1);
   page->addLayout(row);
 }
 
-void TErrorLogPage::loadFile(const QString& path) {
+void ErrorLogPage::loadFile(const QString& path) {
   std::string bytes;
   if (!readFile(path, bytes)) return;
-  Error_Log->showText(isRichText(bytes) ? QString::fromStdString(rtfToPlainUtf8(bytes)) : fromCp(bytes));
+  m_logView->showText(isRichText(bytes) ? QString::fromStdString(rtfToPlainUtf8(bytes)) : fromCp(bytes));
 }
 
-void TErrorLogPage::DelErrorLogBtnClick() {
-  if (!m_prompts->confirm(window(), qtext(EmptyLogQuestion))) return;
-  Error_Log->clear();
-  if (!emptyFile(ErrorLogName)) m_prompts->error(window(), qtext(WriteFailed));
+int ErrorLogPage::errorLogLimit() const { return m_limitSpin->value(); }
+
+void ErrorLogPage::setErrorLogLimit(int kilobytes) { m_limitSpin->setValue(kilobytes); }
+
+void ErrorLogPage::emptyErrorLog() {
+  if (!m_prompts->confirm(window(), qtext(TextId::EmptyLogQuestion))) return;
+  m_logView->clear();
+  if (!emptyFile(ErrorLogName)) m_prompts->error(window(), qtext(TextId::WriteFailed));
 }
 
 }  // namespace orv

@@ -27,28 +27,31 @@ private:
 };
 
 // A view of one of the service's status files, shown whole and unchanged.
-class TStatusView : public FixedFontView {
+class StatusView : public FixedFontView {
 public:
-  TStatusView(const QString& objectName, QWidget* parent = nullptr);
+  StatusView(const QString& objectName, QWidget* parent = nullptr);
   // Replaces the content with the file's; a file that cannot be read leaves the view as it was.
   void loadFile(const QString& path);
 };
 
 // The "Error.log" page: the error log, the limit of its size (a main setting) and "Vymazat".
-class TErrorLogPage : public QWidget {
+class ErrorLogPage : public QWidget {
   Q_OBJECT
 public:
-  TErrorLogPage(UiPrompts* prompts, QWidget* parent = nullptr);
+  ErrorLogPage(UiPrompts* prompts, QWidget* parent = nullptr);
   // Rich text shows as its text, anything else as code page 1250 plain text.
   void loadFile(const QString& path);
-  void DelErrorLogBtnClick();
-
-  FixedFontView* Error_Log = nullptr;
-  QSpinBox* ErrorLogLimitSpin = nullptr;
-  QPushButton* DelErrorLogBtn = nullptr;
+  // The limit of the error log's size in kB, a main setting that this page shows.
+  int errorLogLimit() const;
+  void setErrorLogLimit(int kilobytes);
 
 private:
+  // "Vymazat": the error log emptied, after the user agreed.
+  void emptyErrorLog();
+
   UiPrompts* m_prompts;
+  FixedFontView* m_logView = nullptr;
+  QSpinBox* m_limitSpin = nullptr;
 };
 
 }  // namespace orv

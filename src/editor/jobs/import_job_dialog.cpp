@@ -2,173 +2,133 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "prompts/choosers.h"
-#include "storage/file_queries.h"
 #include "widgets/qt_text.h"
 #include "widgets/save_refusal.h"
+#include "widgets/unbound_label.h"
 #include "widgets/widget_parts.h"
 
 namespace orv {
 
-UnboundAccelLabel::UnboundAccelLabel(const QString& text, QWidget* field, QWidget* parent) : QLabel(text, parent) {
-  setTextFormat(Qt::PlainText);
-  nameField(this, text);
-  nameField(field, text);
-}
-
-void UnboundAccelLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::TextShowMnemonic;
-  style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
-}
-
 namespace {
-
 constexpr QSize DesignClientSize(449, 204);
-
-QFrame* panel(const char* name, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QString::fromLatin1(name));
-  frame->setFrameShape(QFrame::Panel);
-  frame->setFrameShadow(QFrame::Raised);
-  return frame;
-}
-
-QLineEdit* field(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
-
-QLabel* boundLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
-}
-
 }  // namespace
 
-TAddImpCfgItemForm::TAddImpCfgItemForm(UiPrompts& prompts, QWidget* owner)
-    : ActivatedDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_prompts(prompts) {
+ImportJobDialog::ImportJobDialog(UiPrompts& prompts, QWidget* parent, FileQueries queries)
+    : ActivatedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_prompts(prompts),
+      m_fileChecks(new FileChecks(std::move(queries), this)) {
   setObjectName(QStringLiteral("AddImpCfgItemForm"));
   setWindowTitle(QStringLiteral("Položka konfigurace importu"));
   setModal(true);
   useDesignFont(this);
 
-  Panel1 = panel("Panel1", this);
-  SettingName = field("SettingName", Panel1);
-  Label1 = new UnboundAccelLabel(QStringLiteral("&Název"), SettingName, Panel1);
-  auto* nameRow = new QHBoxLayout(Panel1);
-  nameRow->addWidget(Label1);
-  nameRow->addWidget(SettingName, 1);
+  const NamePanel name = makeNamePanel(this);
+  m_nameEdit = name.Name;
+  QLabel* nameLabel = name.Label;
 
-  Panel2 = panel("Panel2", this);
-  SourceName = field("SourceName", Panel2);
-  TargetName = field("TargetName", Panel2);
-  MaskName = field("MaskName", Panel2);
-  Label2 = boundLabel(QStringLiteral("&Zdroj"), SourceName, Panel2);
-  Label3 = boundLabel(QStringLiteral("&Cíl"), TargetName, Panel2);
-  Label4 = boundLabel(QStringLiteral("&Maska"), MaskName, Panel2);
-  Button1 = named<QPushButton>("Button1", QStringLiteral("Procházet"), Panel2);
-  Button2 = named<QPushButton>("Button2", QStringLiteral("Procházet"), Panel2);
-  Button3 = named<QPushButton>("Button3", QStringLiteral("Procházet"), Panel2);
-  auto* grid = new QGridLayout(Panel2);
+  QFrame* pathsPanel = raisedPanel("Panel2", this);
+  m_sourceEdit = named<QLineEdit>("SourceName", pathsPanel);
+  m_targetEdit = named<QLineEdit>("TargetName", pathsPanel);
+  m_maskEdit = named<QLineEdit>("MaskName", pathsPanel);
+  QLabel* sourceLabel = buddyLabel(QStringLiteral("&Zdroj"), m_sourceEdit, pathsPanel);
+  QLabel* targetLabel = buddyLabel(QStringLiteral("&Cíl"), m_targetEdit, pathsPanel);
+  QLabel* maskLabel = buddyLabel(QStringLiteral("&Maska"), m_maskEdit, pathsPanel);
+  auto* browseSourceButton = named<QPushButton>("Button1", QStringLiteral("Procházet"), pathsPanel);
+  auto* browseTargetButton = named<QPushButton>("Button2", QStringLiteral("Procházet"), pathsPanel);
+  auto* browseMaskButton = named<QPushButton>("Button3", QStringLiteral("Procházet"), pathsPanel);
+  auto* grid = new QGridLayout(pathsPanel);
   grid->setColumnStretch(1, 1);
-  grid->addWidget(Label2, 0, 0);
-  grid->addWidget(SourceName, 0, 1);
-  grid->addWidget(Button1, 0, 2);
-  grid->addWidget(Label3, 1, 0);
-  grid->addWidget(TargetName, 1, 1);
-  grid->addWidget(Button2, 1, 2);
-  grid->addWidget(Label4, 2, 0);
-  grid->addWidget(MaskName, 2, 1);
-  grid->addWidget(Button3, 2, 2);
+  grid->addWidget(sourceLabel, 0, 0);
+  grid->addWidget(m_sourceEdit, 0, 1);
+  grid->addWidget(browseSourceButton, 0, 2);
+  grid->addWidget(targetLabel, 1, 0);
+  grid->addWidget(m_targetEdit, 1, 1);
+  grid->addWidget(browseTargetButton, 1, 2);
+  grid->addWidget(maskLabel, 2, 0);
+  grid->addWidget(m_maskEdit, 2, 1);
+  grid->addWidget(browseMaskButton, 2, 2);
   // The three captions line up with the name's caption above them.
-  const int captionWidth = std::max(
-      {Label1->sizeHint().width(), Label2->sizeHint().width(), Label3->sizeHint().width(), Label4->sizeHint().width()});
-  QLabel* labels[] = {Label1, Label2, Label3, Label4};
+  QLabel* labels[] = {nameLabel, sourceLabel, targetLabel, maskLabel};
+  int captionWidth = 0;
+  for (QLabel* label : labels) captionWidth = std::max(captionWidth, label->sizeHint().width());
   for (std::size_t i = 0; i < std::size(labels); ++i) {
     labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     labels[i]->setMinimumWidth(captionWidth);
   }
 
   const CloseButtons buttons = makeCloseButtons(this);
-  Button7 = buttons.Accept;
-  Button6 = buttons.Cancel;
-  Refusal = new RefusalLine(this);
-  Refusal->placeIn(buttons.Row);
+  m_acceptButton = buttons.Accept;
+  m_refusal = new RefusalLine(this);
+  m_refusal->placeIn(buttons.Row);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Panel1);
-  layout->addWidget(Panel2);
+  layout->addWidget(name.Panel);
+  layout->addWidget(pathsPanel);
   layout->addStretch();
   layout->addLayout(buttons.Row);
 
-  chainTabOrder({SettingName, SourceName, Button1, TargetName, Button2, MaskName, Button3, Button7, Button6});
-  SettingName->setFocus();
+  chainTabOrder({m_nameEdit, m_sourceEdit, browseSourceButton, m_targetEdit, browseTargetButton, m_maskEdit,
+                 browseMaskButton, buttons.Accept, buttons.Cancel});
+  m_nameEdit->setFocus();
 
-  for (QLineEdit* edit : {SettingName, SourceName, TargetName, MaskName})
-    connect(edit, &QLineEdit::textChanged, this, [this] { SettingNameChange(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button7, &QPushButton::clicked, this, &QDialog::accept);
+  for (QLineEdit* edit : {m_nameEdit, m_sourceEdit, m_targetEdit, m_maskEdit})
+    connect(edit, &QLineEdit::textChanged, this, &ImportJobDialog::fieldsChanged);
+  connect(browseSourceButton, &QPushButton::clicked, this, &ImportJobDialog::browseSource);
+  connect(browseTargetButton, &QPushButton::clicked, this, &ImportJobDialog::browseTarget);
+  connect(browseMaskButton, &QPushButton::clicked, this, &ImportJobDialog::browseMask);
+  connect(buttons.Box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(m_fileChecks, &FileChecks::answered, this, &ImportJobDialog::updateAcceptButton);
 
-  // One size, big enough for the captions in the platform's fonts, never under the design size.
-  setFixedSize(sizeHint().expandedTo(DesignClientSize));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
-  UpdateImportAccept();
+  fixSizeAndCentre(this, DesignClientSize);
+  fieldsChanged();
 }
 
-void TAddImpCfgItemForm::LoadImportDialog(const TImpCfgItem& job) {
-  SettingName->setText(fromCp(job.Name));
-  SourceName->setText(fromCp(job.Source));
-  TargetName->setText(fromCp(job.Target));
-  MaskName->setText(fromCp(job.Mask));
+void ImportJobDialog::load(const TImpCfgItem& job) {
+  m_nameEdit->setText(fromCp(job.Name));
+  m_sourceEdit->setText(fromCp(job.Source));
+  m_targetEdit->setText(fromCp(job.Target));
+  m_maskEdit->setText(fromCp(job.Mask));
 }
 
-TImpCfgItem TAddImpCfgItemForm::job() const {
-  return {toCp(SettingName->text()), toCp(SourceName->text()), toCp(TargetName->text()), toCp(MaskName->text())};
+TImpCfgItem ImportJobDialog::item() const {
+  return {toCp(m_nameEdit->text()), toCp(m_sourceEdit->text()), toCp(m_targetEdit->text()), toCp(m_maskEdit->text())};
 }
 
-void TAddImpCfgItemForm::UpdateImportAccept() {
+void ImportJobDialog::checkOnActivation() { m_fileChecks->askAgain(); updateAcceptButton(); }
+
+void ImportJobDialog::fieldsChanged() {
+  m_fileChecks->ask({{m_sourceEdit->text(), m_targetEdit->text()}, m_maskEdit->text()});
+  updateAcceptButton();
+}
+
+void ImportJobDialog::updateAcceptButton() {
   // What the file cannot carry is refused first, with the reason beside the buttons.
-  QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, SettingName->text());
-  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Zdroj"), StoredValue::ImportSource, SourceName->text());
-  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Cíl"), StoredValue::ImportTarget, TargetName->text());
-  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Maska"), StoredValue::Mask, MaskName->text());
-  Refusal->setMessage(refusal);
-  // In this order, so that the file system is asked only as far as needed.
-  const bool acceptable = refusal.isEmpty() && !SettingName->text().isEmpty() &&
-                          folderExists(fileSystemPath(SourceName->text())) &&
-                          folderExists(fileSystemPath(TargetName->text())) &&
-                          (MaskName->text().isEmpty() || maskFindsFile(fileSystemPath(MaskName->text())));
-  Button7->setEnabled(acceptable);
+  QString refusal = saveRefusal(QStringLiteral("Název"), StoredValue::ItemName, m_nameEdit->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Zdroj"), StoredValue::ImportSource, m_sourceEdit->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Cíl"), StoredValue::ImportTarget, m_targetEdit->text());
+  if (refusal.isEmpty()) refusal = saveRefusal(QStringLiteral("Maska"), StoredValue::Mask, m_maskEdit->text());
+  m_refusal->setMessage(refusal);
+  m_acceptButton->setEnabled(refusal.isEmpty() && !m_nameEdit->text().isEmpty() && m_fileChecks->passed());
 }
 
-void TAddImpCfgItemForm::Button1Click() {
-  const QString folder = ChooseFolder(m_prompts, this);
-  if (!folder.isEmpty()) SourceName->setText(folder);
+void ImportJobDialog::browseSource() {
+  const QString folder = chooseFolder(m_prompts, this);
+  if (!folder.isEmpty()) m_sourceEdit->setText(folder);
 }
 
-void TAddImpCfgItemForm::Button2Click() {
-  const QString folder = ChooseFolder(m_prompts, this);
-  if (!folder.isEmpty()) TargetName->setText(folder);
+void ImportJobDialog::browseTarget() {
+  const QString folder = chooseFolder(m_prompts, this);
+  if (!folder.isEmpty()) m_targetEdit->setText(folder);
 }
 
-void TAddImpCfgItemForm::Button3Click() { ChoosePageFile(m_prompts, this, MaskName); }
+void ImportJobDialog::browseMask() { choosePageFile(m_prompts, this, m_maskEdit); }
 
 }  // namespace orv

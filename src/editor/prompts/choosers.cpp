@@ -14,25 +14,15 @@ QString lowerAsciiPath(const QString& path) {
   return lowered;
 }
 
-QString ChooseFolder(UiPrompts& prompts, QWidget* owner) {
+QString chooseFolder(UiPrompts& prompts, QWidget* owner) {
   // The browser belongs to the dialog whose "Procházet" was pressed, which is the active window then.
   if (!owner) owner = QApplication::activeWindow();
-  try {
-    return lowerAsciiPath(prompts.browseForFolder(owner, QStringLiteral("Vyberte adresář:")));
-  } catch (...) {
-    // A chooser that fails is a chooser that chose nothing; the caller keeps its field.
-    return {};
-  }
+  return lowerAsciiPath(prompts.browseForFolder(owner, QStringLiteral("Vyberte adresář:")));
 }
 
-void ChoosePageFile(UiPrompts& prompts, QWidget* owner, QLineEdit* field) {
+void choosePageFile(UiPrompts& prompts, QWidget* owner, QLineEdit* field) {
   if (!owner) owner = field->window();
-  QString chosen;
-  try {
-    chosen = prompts.openPageFile(owner, field->text());
-  } catch (...) {
-    return;  // reported nowhere; the field keeps its text
-  }
+  const QString chosen = prompts.openPageFile(owner, field->text());
   if (!chosen.isEmpty()) field->setText(lowerAsciiPath(chosen));
 }
 

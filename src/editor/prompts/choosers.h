@@ -16,10 +16,10 @@ QString lowerAsciiPath(const QString& path);
 // The folder chooser titled "Vyberte adresář:", owned by the dialog that asked (`owner`; the active
 // window when none is given). The chosen folder in lower case, or "" when the user cancelled or anything
 // failed; callers leave their field alone on "".
-QString ChooseFolder(UiPrompts& prompts, QWidget* owner);
+QString chooseFolder(UiPrompts& prompts, QWidget* owner);
 
 // The page-file chooser on a field: it starts from the field's text, and on OK the field gets the chosen
 // file's full path in lower case; on Cancel the field keeps its text.
-void ChoosePageFile(UiPrompts& prompts, QWidget* owner, QLineEdit* field);
+void choosePageFile(UiPrompts& prompts, QWidget* owner, QLineEdit* field);
 
 }  // namespace orv

@@ -9,8 +9,6 @@ namespace orv {
 
 namespace {
 
-constexpr int LockedNotice = 16;
-
 // The system's own words for a cause that has no Czech ones here; never an empty reason.
 QString systemReason(const SystemError& error) {
   if (error.Message.empty()) return QStringLiteral("neznámá chyba");
@@ -96,7 +94,7 @@ QString viewOnlyNotice(const std::string& path, const LoadResult& load) {
     case LoadStatus::NoFile:
       return {};
     case LoadStatus::Locked:
-      return qtext(LockedNotice);
+      return qtext(TextId::LockedNotice);
     case LoadStatus::ReadError: {
       // Code 0: no system error, the file was replaced or rewritten on every attempt to read it.
       const QString why =

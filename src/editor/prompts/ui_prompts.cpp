@@ -10,8 +10,6 @@
 namespace orv {
 
 namespace {
-constexpr int CaptionText = 14;  // "Pozor"
-
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& message) {
   QMessageBox box(icon, caption, message, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
@@ -22,7 +20,7 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, co
 bool askYes(QWidget* parent, const QString& message, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton escape, QMessageBox::Icon icon = QMessageBox::Question,
             Qt::TextFormat format = Qt::AutoText) {
-  QMessageBox box(icon, qtext(CaptionText), message, buttons, parent);
+  QMessageBox box(icon, qtext(TextId::Caution), message, buttons, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(format);
   box.setDefaultButton(QMessageBox::No);
@@ -49,7 +47,7 @@ void UiPrompts::error(QWidget* parent, const QString& message) {
 }
 
 void UiPrompts::warning(QWidget* parent, const QString& message) {
-  showBox(parent, QMessageBox::Warning, qtext(CaptionText), message);
+  showBox(parent, QMessageBox::Warning, qtext(TextId::Caution), message);
 }
 
 QString UiPrompts::browseForFolder(QWidget* owner, const QString& title) {

@@ -2,74 +2,78 @@
 
 #include <QWidget>
 #include <array>
-#include <vector>
 
-#include "config/model.h"
 #include "config/sync_fields.h"
+#include "widgets/file_checks.h"
+#include "widgets/list_models.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 
 namespace orv {
 
-class ReportListView;
-template <typename Item>
-class VectorListModel;
+class UiPrompts;
+class WatchedFolders;
 
-// The "Synchronizer" page: the network group, the time and language group, and the watched folders.
-// Its fields are the main settings being edited from the first activation on.
-class TSyncPage : public QWidget {
+// The "Synchronizer" page: the network group, the time and language group, and the watched folders. Its
+// fields are the main settings being edited from the first activation on.
+class SyncPage : public QWidget {
   Q_OBJECT
 public:
-  explicit TSyncPage(QWidget* parent = nullptr);
+  // The watched folders are the rows of `folders`; `prompts` answers their boxes and dialog.
+  SyncPage(FolderListModel* folders, UiPrompts& prompts, QWidget* parent = nullptr,
+           FileQueries queries = FileQueries::system());
 
-  // Record to fields (the error-log limit lives on the "Error.log" page and is set by the window).
-  void LoadSyncControls(const TSyncFields& fields);
+  // The main settings into the fields (the error-log limit lives on the "Error.log" page).
+  void loadFields(const TSyncFields& fields);
   // The texts the writer saves; the error-log limit is filled in by the window.
-  TSyncFields fieldTexts() const;
-  QLineEdit* fieldEdit(SyncField field) const;
+  TSyncFields fields() const;
+  // Checks the fields as the validation before saving does, in its order, each after it has taken the
+  // focus; the first that fails keeps the focus and ends the check. Leading zeros go into the fields.
+  bool checkFields();
 
   // While false, a full pair field does not move the focus on.
   void setInputReady(bool ready) { m_inputReady = ready; }
-  bool inputReady() const { return m_inputReady; }
+  // The network fields follow "Síťová nastavení": ticked, they are protected from editing.
+  void applyNetworkProtection();
+  // Unticks "Síťová nastavení", so that the network fields can take the focus.
+  void unprotectNetworkSettings();
+  // A view-only editor: the three groups disabled; the check box stays usable.
+  void setViewOnly();
 
-  void CheckBox1Click();
-  void showEntries(const std::vector<TSyncPages>& entries);  // PagesList := the entries
+  void updateFolderButtons();
+  void fitFolderColumns();
 
-  std::array<QLineEdit*, 6> Pc{};
-  std::array<QLineEdit*, 4> Pn{};
-  QLineEdit* Socket = nullptr;
-  QSpinBox* TimerValue = nullptr;
-  QLineEdit* Ck1 = nullptr;
-  QLineEdit* Ck2 = nullptr;
-  QComboBox* LangVer = nullptr;
-  QSpinBox* DelayLoopSpin = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QGroupBox* GroupBox3 = nullptr;
-  std::array<QLabel*, 3> NetworkLabels{};
-  ReportListView* PageView = nullptr;
-  QPushButton* AddPagesBtn = nullptr;
-  QPushButton* ModifyPagesBtn = nullptr;
-  QPushButton* DelPagesBtn = nullptr;
-  ReportListView* PagesList = nullptr;
+signals:
+  // UpdateListButtons of the whole window.
+  void refreshButtons();
 
 private:
-  void Pc1Change(QLineEdit* field);
   QLineEdit* makeField(const char* name, int maxLength, bool upperCase);
   void buildNetworkGroup();
   void buildTimeGroup();
-  void buildFoldersGroup();
+  QLineEdit* fieldEdit(SyncField field) const;
+  // The two-character auto-advance: a full field hands the focus on.
+  void moveOnWhenFull(QLineEdit* field);
 
   bool m_inputReady = false;
-  std::vector<TSyncPages> m_shownEntries;
-  VectorListModel<TSyncPages>* m_pagesModel = nullptr;
+  std::array<QLineEdit*, 6> m_cardEdits{};
+  std::array<QLineEdit*, 4> m_networkEdits{};
+  QLineEdit* m_socketEdit = nullptr;
+  QSpinBox* m_scanIntervalSpin = nullptr;
+  QLineEdit* m_hourEdit = nullptr;
+  QLineEdit* m_minuteEdit = nullptr;
+  QComboBox* m_languageList = nullptr;
+  QSpinBox* m_loopDelaySpin = nullptr;
+  QCheckBox* m_networkProtection = nullptr;
+  QGroupBox* m_networkGroup = nullptr;
+  QGroupBox* m_timeGroup = nullptr;
+  std::array<QLabel*, 3> m_networkLabels{};
+  WatchedFolders* m_watchedFolders = nullptr;
 };
 
 }  // namespace orv

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QRadioButton>
-#include <QStringList>
-#include <memory>
+#include <optional>
+#include <vector>
 
-#include "widgets/editor_dialog.h"
+#include "config/model.h"
+#include "widgets/activated_dialog.h"
+#include "widgets/file_checks.h"
+#include "widgets/list_models.h"
 
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace orv {
@@ -30,94 +32,74 @@ protected:
 };
 
 // "Položka konfigurace synchronizeru": one watched folder with its name, its path and its page-access
-// entries. The entries live as the lines of PagesList in fixed columns: the labelled pages text padded
-// with blanks to 20 characters, then the mask; a line just added and not yet filled is text 12. The entry
-// editor below the list is a scratch area that reaches a line only through "Upravit přístupová práva".
-class TAddSyncCfgItemForm : public EditorDialog {
+// entries. The entries are a list of values (an entry just added and not yet filled has none); the list
+// shows each as a line in fixed columns (config/page_entry_line.h), and the entry editor below it is a
+// scratch area whose values reach an entry only through "Upravit přístupová práva". The folder and the mask
+// are checked in the background (FileChecks).
+class WatchedFolderDialog : public ActivatedDialog {
   Q_OBJECT
 public:
   // `prompts` answers the confirmation and the choosers; it must outlive the dialog.
-  explicit TAddSyncCfgItemForm(UiPrompts* prompts, QWidget* parent = nullptr);
-  ~TAddSyncCfgItemForm() override;
+  explicit WatchedFolderDialog(UiPrompts& prompts, QWidget* parent = nullptr,
+                               FileQueries queries = FileQueries::system());
+  ~WatchedFolderDialog() override;
 
-  // Width of the pages column of a line: the length of text 2 plus 12.
-  static int pagesColumnWidth();
-  // A filled line: `labelledPages` padded with blanks to the column width (never cut), then `mask`.
-  static QString entryLine(const QString& labelledPages, const QString& mask);
-  // A line read back: its first 20 characters and the rest, each with blanks and control characters
-  // trimmed from both ends.
-  static QString linePages(const QString& line);
-  static QString lineMask(const QString& line);
+  // The name, the folder and the entries, none selected.
+  void load(const TSyncCfgItem& folder);
+  // The name and the folder as typed, and the filled entries in order, each as the watched folders keep it.
+  TSyncCfgItem item() const;
 
-  // The lines as the list shows them.
-  QStringList entryLines() const;
-  void setEntryLines(const QStringList& lines);
+private:
+  // An entry of the list; nothing for one that was added and not yet filled (text 12).
+  using Entry = std::optional<TSyncPages>;
 
-  // One entry of the list: its labelled pages text and its mask.
-  struct Entry {
-    QString Pages;
-    QString Mask;
-  };
-  // What the dialog hands back, placeholders left out, and how a page loads it. An entry keeps its two
-  // parts beside its line, so that a labelled pages text of 20 characters or more, which a file may hold,
-  // comes back whole instead of running into the mask column.
-  QList<Entry> entries() const;
-  void setEntries(const QList<Entry>& entries);
+  void buildForm();
+  void checkOnActivation() override;
+  int selectedEntry() const;
+  void selectEntry(int row);
+  bool hasFilledEntries() const;
+  // What the selected entry's line shows, and the pages text it stands for (text 12 for a new entry).
+  std::string selectedLine() const;
+  std::string selectedPages() const;
 
-  bool HasPageEntries() const;
-  void UpdateSyncAccept();
-  void RefreshEntryEditor();
-
-  void FormActivate();
-  void Button1Click();
-  void Button2Click();
-  void PagesListClick();
-  void OnePageClick();
-  void AddPagesBtnClick();
-  void DelPagesBtnClick();
-  void UpDateBtnClick();
-  void FolderNameChange();
-
+  void updateAcceptButton();
+  // The entry editor in line with the selected entry.
+  void refreshEntryEditor();
+  void entrySelected();
+  void addEntry();
+  void removeEntry();
+  void updateEntry();
+  void browseFolder();
+  void browseMask();
+  void pathsChanged();
   // The labelled pages text that "Upravit přístupová práva" makes from the entry editor.
-  QString labelledPages() const;
+  std::string editedPages() const;
   // Why the entry editor's mask or pages cannot be stored, or "".
   QString entryRefusal() const;
 
-  QLineEdit* SettingName = nullptr;
-  QLineEdit* FolderName = nullptr;
-  QPushButton* Button1 = nullptr;  // "Procházet" by the folder
-  QListWidget* PagesList = nullptr;
-  QPushButton* AddPagesBtn = nullptr;
-  QPushButton* DelPagesBtn = nullptr;
-  QFrame* Panel2 = nullptr;  // the entry editor
-  FocusChosenOption* OnePage = nullptr;
-  FocusChosenOption* RangePages = nullptr;
-  SpinEdit* OnePageValue = nullptr;
-  QLabel* FromLabel = nullptr;  // "Od"
-  SpinEdit* FromPage = nullptr;
-  QLabel* ToLabel = nullptr;  // "Do"
-  SpinEdit* ToPage = nullptr;
-  QLineEdit* MaskName = nullptr;
-  QPushButton* Button2 = nullptr;  // "Procházet" by the mask
-  QPushButton* UpDateBtn = nullptr;
-  QPushButton* Button7 = nullptr;  // "Zavřít"
-  QPushButton* Button6 = nullptr;  // "Storno"
-  RefusalLine* Refusal = nullptr;
+  UiPrompts& m_prompts;
+  FileChecks* m_fileChecks = nullptr;
+  std::vector<Entry> m_entries;
+  VectorListModel<Entry>* m_entryModel = nullptr;
+  bool m_shown = false;
 
-protected:
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
-private:
-  void buildForm();
-  int selectedLine() const;
-  void selectLine(int row);
-  Entry entryAt(int row) const;
-
-  UiPrompts* m_prompts;
-  std::unique_ptr<UiPrompts> m_ownPrompts;
-  bool m_activated = false;
-  bool m_selectingFromCode = false;
+  QLineEdit* m_nameEdit = nullptr;
+  QLineEdit* m_folderEdit = nullptr;
+  QListView* m_entryView = nullptr;
+  QPushButton* m_addEntryButton = nullptr;
+  QPushButton* m_removeEntryButton = nullptr;
+  QWidget* m_entryEditor = nullptr;
+  FocusChosenOption* m_singlePageOption = nullptr;
+  FocusChosenOption* m_rangeOption = nullptr;
+  SpinEdit* m_pageSpin = nullptr;
+  QLabel* m_fromLabel = nullptr;
+  SpinEdit* m_fromSpin = nullptr;
+  QLabel* m_toLabel = nullptr;
+  SpinEdit* m_toSpin = nullptr;
+  QLineEdit* m_maskEdit = nullptr;
+  QPushButton* m_updateEntryButton = nullptr;
+  QPushButton* m_acceptButton = nullptr;
+  RefusalLine* m_refusal = nullptr;
 };
 
 }  // namespace orv

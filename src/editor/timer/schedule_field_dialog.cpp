@@ -1,21 +1,21 @@
 #include "timer/schedule_field_dialog.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "config/value_text.h"
-#include "timer/schedule.h"
 #include "widgets/qt_text.h"
 #include "widgets/spin_edit.h"
 #include "widgets/widget_parts.h"
@@ -24,18 +24,13 @@ namespace orv {
 
 namespace {
 
-constexpr int StartText = 39;  // "Začátek"
-constexpr int TermText = 40;   // "Termín"
 // The design's client area; the platform's fonts may need more, never less.
 constexpr QSize DesignClientSize(460, 166);
 constexpr int DesignSpinWidth = 61;
 constexpr QSize DesignListSize(121, 77);
 
-std::string decimal(int value) { return std::to_string(value); }
-
 SpinEdit* makeSpin(const char* name, QWidget* parent) {
-  auto* spin = new SpinEdit(parent);
-  spin->setObjectName(QString::fromLatin1(name));
+  auto* spin = named<SpinEdit>(name, parent);
   // Wide enough for the numbers of any field, whatever the platform's arrows take.
   QSpinBox probe;
   probe.setFont(parent->font());
@@ -44,363 +39,346 @@ SpinEdit* makeSpin(const char* name, QWidget* parent) {
   return spin;
 }
 
+// A whole number in a text, blanks and control characters around it allowed.
+std::optional<int> numberIn(std::string_view text) { return WholeNumber(trimBlanks(text)); }
+
+// A mode's area at the top of its page of the stack, as high as it needs.
+QWidget* topOfPage(QWidget* area, QWidget* stack) {
+  auto* page = new QWidget(stack);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  area->setParent(page);
+  layout->addWidget(area);
+  layout->addStretch();
+  return page;
+}
+
 }  // namespace
 
-TTimerCommandForm::TTimerCommandForm(QWidget* parent) : EditorDialog(parent) {
+ScheduleFieldDialog::ScheduleFieldDialog(QWidget* parent) : EditorDialog(parent) {
   setObjectName(QStringLiteral("TimerCommandForm"));
   setWindowTitle(QStringLiteral("Nastavení času"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
   useDesignFont(this);
+  m_elements = new QStringListModel(this);
   buildForm();
 
-  for (QRadioButton* mode : {UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn}) {
-    // Checking a mode from code counts as its click too, but only when it was not checked before.
-    connect(mode, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) UnNecessaryBtnClick();
-    });
-  }
-  for (QRadioButton* kind : {IntervalBtn, ValueBtn}) {
+  connect(m_modes, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) modeChanged();
+  });
+  for (QRadioButton* kind : {m_intervalOption, m_singleValueOption}) {
     connect(kind, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) IntervalBtnClick();
+      if (on) elementKindChanged();
     });
   }
-  connect(ConcreteSpin, &SpinEdit::Change, this, &TTimerCommandForm::ConcreteSpinChange);
-  connect(RepeatSpin, &SpinEdit::Change, this, &TTimerCommandForm::RepeatSpinChange);
   // The end is kept at or above the start once a value is committed, not while the user types it: the
   // end 15 typed after the start 10 passes through 1.
-  connect(StartValue, &SpinEdit::Committed, this, &TTimerCommandForm::StartValueChange);
-  connect(EndValue, &SpinEdit::Committed, this, &TTimerCommandForm::StartValueChange);
-  connect(PutInBtn, &QPushButton::clicked, this, &TTimerCommandForm::PutInBtnClick);
-  connect(PutOutBtn, &QPushButton::clicked, this, &TTimerCommandForm::PutOutBtnClick);
-  connect(ListValues, &QListWidget::itemSelectionChanged, this, &TTimerCommandForm::ListValuesClick);
-  connect(Button7, &QPushButton::clicked, this, &TTimerCommandForm::Button7Click);
+  connect(m_startSpin, &SpinEdit::committed, this, &ScheduleFieldDialog::keepEndFromStart);
+  connect(m_endSpin, &SpinEdit::committed, this, &ScheduleFieldDialog::keepEndFromStart);
+  connect(m_elementView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ScheduleFieldDialog::updateButtons);
 
-  // Created in mode one value, with the mode areas shown accordingly.
-  ConcreteBtn->setChecked(true);
-  ResetEditor();
+  // Created in mode one value, unbounded.
+  m_modes->button(OneValue)->setChecked(true);
+  reset();
 }
 
-void TTimerCommandForm::buildForm() {
-  RadioButtons = named<QGroupBox>("RadioButtons", QStringLiteral(" Typ příkazu "), this);
-  UnNecessaryBtn = named<QRadioButton>("UnNecessaryBtn", QStringLiteral("Kdykoliv"), RadioButtons);
-  ConcreteBtn = named<QRadioButton>("ConcreteBtn", QStringLiteral("Jeden termín"), RadioButtons);
-  RepeatelyBtn = named<QRadioButton>("RepeatelyBtn", QStringLiteral("Opakovaně"), RadioButtons);
-  ManyValuesBtn = named<QRadioButton>("ManyValuesBtn", QStringLiteral("Více termínů"), RadioButtons);
-  auto* modes = new QVBoxLayout(RadioButtons);
-  for (QRadioButton* mode : {UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn}) modes->addWidget(mode);
-  modes->addStretch();
+void ScheduleFieldDialog::buildForm() {
+  m_modeGroup = named<QGroupBox>("RadioButtons", QStringLiteral(" Typ příkazu "), this);
+  m_modes = new QButtonGroup(this);
+  const std::pair<const char*, QString> modeNames[] = {{"UnNecessaryBtn", QStringLiteral("Kdykoliv")},
+                                                       {"ConcreteBtn", QStringLiteral("Jeden termín")},
+                                                       {"RepeatelyBtn", QStringLiteral("Opakovaně")},
+                                                       {"ManyValuesBtn", QStringLiteral("Více termínů")}};
+  auto* modeColumn = new QVBoxLayout(m_modeGroup);
+  for (int mode = AnyValue; mode <= SeveralValues; ++mode) {
+    auto* option = named<QRadioButton>(modeNames[mode].first, modeNames[mode].second, m_modeGroup);
+    m_modes->addButton(option, mode);
+    modeColumn->addWidget(option);
+  }
+  modeColumn->addStretch();
+  m_repeatOption = qobject_cast<QRadioButton*>(m_modes->button(Repeat));
 
   // The four mode areas lie on top of each other beside the mode group; only the current one is shown.
-  auto* modeArea = new QWidget(this);
-  auto* stack = new QGridLayout(modeArea);
-  stack->setContentsMargins(0, 0, 0, 0);
+  m_modeAreas = new QStackedWidget(this);
 
-  UnNecessary = named<QLabel>("UnNecessary", QStringLiteral("Není co nastavovat"), modeArea);
-  UnNecessary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  UnNecessary->setAlignment(Qt::AlignCenter);
-  QFont bold = UnNecessary->font();
+  auto* anyValue = named<QLabel>("UnNecessary", QStringLiteral("Není co nastavovat"), m_modeAreas);
+  anyValue->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  anyValue->setAlignment(Qt::AlignCenter);
+  QFont bold = anyValue->font();
   bold.setBold(true);
-  UnNecessary->setFont(bold);
+  anyValue->setFont(bold);
 
-  ConcreteValue = named<QGroupBox>("ConcreteValue", QStringLiteral(" Konkrétní hodnota "), modeArea);
-  Hodnota = named<QLabel>("Hodnota", QStringLiteral("Hodnota"), ConcreteValue);
-  ConcreteSpin = makeSpin("ConcreteSpin", ConcreteValue);
-  auto* concrete = new QHBoxLayout(ConcreteValue);
-  concrete->addWidget(Hodnota);
-  concrete->addWidget(ConcreteSpin);
+  auto* oneValue = named<QGroupBox>("ConcreteValue", QStringLiteral(" Konkrétní hodnota "), m_modeAreas);
+  auto* valueLabel = named<QLabel>("Hodnota", QStringLiteral("Hodnota"), oneValue);
+  m_valueSpin = makeSpin("ConcreteSpin", oneValue);
+  auto* concrete = new QHBoxLayout(oneValue);
+  concrete->addWidget(valueLabel);
+  concrete->addWidget(m_valueSpin);
   concrete->addStretch();
 
-  Repeately = named<QGroupBox>("Repeately", QStringLiteral(" Opakovaně "), modeArea);
-  Label1 = named<QLabel>("Label1", QStringLiteral("Opakovat vždy po"), Repeately);
-  RepeatSpin = makeSpin("RepeatSpin", Repeately);
-  auto* repeat = new QHBoxLayout(Repeately);
-  repeat->addWidget(Label1);
-  repeat->addWidget(RepeatSpin);
-  repeat->addStretch();
+  auto* repeat = named<QGroupBox>("Repeately", QStringLiteral(" Opakovaně "), m_modeAreas);
+  auto* repeatLabel = named<QLabel>("Label1", QStringLiteral("Opakovat vždy po"), repeat);
+  m_repeatSpin = makeSpin("RepeatSpin", repeat);
+  auto* repeatRow = new QHBoxLayout(repeat);
+  repeatRow->addWidget(repeatLabel);
+  repeatRow->addWidget(m_repeatSpin);
+  repeatRow->addStretch();
 
-  ManyValues = named<QGroupBox>("ManyValues", QStringLiteral(" Více termínů "), modeArea);
-  IntervalBtn = named<QRadioButton>("IntervalBtn", QStringLiteral("Interval"), ManyValues);
-  ValueBtn = named<QRadioButton>("ValueBtn", QStringLiteral("Hodnota"), ManyValues);
+  auto* severalValues = named<QGroupBox>("ManyValues", QStringLiteral(" Více termínů "), m_modeAreas);
+  m_intervalOption = named<QRadioButton>("IntervalBtn", QStringLiteral("Interval"), severalValues);
+  m_singleValueOption = named<QRadioButton>("ValueBtn", QStringLiteral("Hodnota"), severalValues);
   // Sized for the longer of its two captions, so that switching them moves nothing.
-  StartLbl = named<QLabel>("StartLbl", qtext(StartText), ManyValues);
-  StartLbl->setMinimumWidth(std::max(StartLbl->fontMetrics().horizontalAdvance(qtext(StartText)),
-                                     StartLbl->fontMetrics().horizontalAdvance(qtext(TermText))));
-  StartValue = makeSpin("StartValue", ManyValues);
-  EndLbl = named<QLabel>("EndLbl", QStringLiteral("Konec"), ManyValues);
-  EndValue = makeSpin("EndValue", ManyValues);
-  for (QWidget* w : std::initializer_list<QWidget*>{EndLbl, EndValue}) {
-    QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
-  }
-  PutInBtn = named<QPushButton>("PutInBtn", QStringLiteral("->"), ManyValues);
-  PutOutBtn = named<QPushButton>("PutOutBtn", QStringLiteral("<-"), ManyValues);
-  for (QPushButton* b : {PutInBtn, PutOutBtn})
+  m_startLabel = named<QLabel>("StartLbl", qtext(TextId::IntervalStart), severalValues);
+  m_startLabel->setMinimumWidth(std::max(m_startLabel->fontMetrics().horizontalAdvance(qtext(TextId::IntervalStart)),
+                                         m_startLabel->fontMetrics().horizontalAdvance(qtext(TextId::SingleValue))));
+  m_startSpin = makeSpin("StartValue", severalValues);
+  m_endLabel = named<QLabel>("EndLbl", QStringLiteral("Konec"), severalValues);
+  m_endSpin = makeSpin("EndValue", severalValues);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_endLabel, m_endSpin}) keepRoomWhenHidden(w);
+  auto* putInButton = named<QPushButton>("PutInBtn", QStringLiteral("->"), severalValues);
+  m_takeOutButton = named<QPushButton>("PutOutBtn", QStringLiteral("<-"), severalValues);
+  for (QPushButton* b : {putInButton, m_takeOutButton})
     b->setFixedWidth(std::max(30, b->fontMetrics().horizontalAdvance(QStringLiteral("<-")) + 16));
-  ListValues = new QListWidget(ManyValues);
-  ListValues->setObjectName(QStringLiteral("ListValues"));
-  ListValues->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListValues->setSortingEnabled(false);
+  m_elementView = named<QListView>("ListValues", severalValues);
+  m_elementView->setModel(m_elements);
+  m_elementView->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_elementView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QFont fixed(QStringLiteral("Courier New"));
   fixed.setStyleHint(QFont::TypeWriter);
   fixed.setPointSize(font().pointSize());
-  ListValues->setFont(fixed);
+  m_elementView->setFont(fixed);
   // The list takes the room the spin edits leave, at least its design size.
-  ListValues->setMinimumSize(DesignListSize);
-  ListValues->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  m_elementView->setMinimumSize(DesignListSize);
+  m_elementView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
   auto* kinds = new QHBoxLayout;
-  kinds->addWidget(IntervalBtn);
-  kinds->addWidget(ValueBtn);
+  kinds->addWidget(m_intervalOption);
+  kinds->addWidget(m_singleValueOption);
   kinds->addStretch();
-  auto* many = new QGridLayout(ManyValues);
+  auto* many = new QGridLayout(severalValues);
   many->addLayout(kinds, 0, 0, 1, 3);
-  many->addWidget(StartLbl, 1, 0);
-  many->addWidget(StartValue, 1, 1);
-  many->addWidget(PutInBtn, 1, 2);
-  many->addWidget(EndLbl, 2, 0);
-  many->addWidget(EndValue, 2, 1);
-  many->addWidget(PutOutBtn, 2, 2);
-  many->addWidget(ListValues, 0, 3, 3, 1);
+  many->addWidget(m_startLabel, 1, 0);
+  many->addWidget(m_startSpin, 1, 1);
+  many->addWidget(putInButton, 1, 2);
+  many->addWidget(m_endLabel, 2, 0);
+  many->addWidget(m_endSpin, 2, 1);
+  many->addWidget(m_takeOutButton, 2, 2);
+  many->addWidget(m_elementView, 0, 3, 3, 1);
   many->setColumnStretch(3, 1);
 
-  stack->addWidget(UnNecessary, 0, 0);
-  stack->addWidget(ConcreteValue, 0, 0, Qt::AlignTop);
-  stack->addWidget(Repeately, 0, 0, Qt::AlignTop);
-  stack->addWidget(ManyValues, 0, 0);
-  // The area keeps the room of its largest mode, so that the fixed dialog fits every mode.
+  // The pages in the order of the modes; the one-value and repeat groups keep their own height.
+  m_modeAreas->addWidget(anyValue);
+  m_modeAreas->addWidget(topOfPage(oneValue, m_modeAreas));
+  m_modeAreas->addWidget(topOfPage(repeat, m_modeAreas));
+  m_modeAreas->addWidget(severalValues);
+  // The stack keeps the room of its largest mode, and the mode group its height.
   QSize largest;
-  for (QWidget* area : std::initializer_list<QWidget*>{UnNecessary, ConcreteValue, Repeately, ManyValues}) {
+  for (QWidget* area : std::initializer_list<QWidget*>{anyValue, oneValue, repeat, severalValues}) {
     area->ensurePolished();
     largest = largest.expandedTo(area->sizeHint());
   }
-  modeArea->setMinimumSize(largest);
-  RadioButtons->setMinimumHeight(largest.height());
+  m_modeAreas->setMinimumSize(largest);
+  m_modeGroup->setMinimumHeight(largest.height());
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setFixedHeight(4);
+  auto* separator = named<QFrame>("Panel1", this);
+  separator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  separator->setFixedHeight(4);
 
   const CloseButtons buttons = makeCloseButtons(this);
-  Button7 = buttons.Accept;
-  Button6 = buttons.Cancel;
-  for (QPushButton* b : {Button7, Button6}) b->setMinimumSize(75, 25);
+  m_acceptButton = buttons.Accept;
+  for (QPushButton* b : {buttons.Accept, buttons.Cancel}) b->setMinimumSize(75, 25);
+  connect(buttons.Box, &QDialogButtonBox::accepted, this, &ScheduleFieldDialog::accept);
 
   auto* top = new QHBoxLayout;
-  top->addWidget(RadioButtons);
-  top->addWidget(modeArea, 1);
+  top->addWidget(m_modeGroup);
+  top->addWidget(m_modeAreas, 1);
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(8, 6, 8, 8);
   form->addLayout(top);
-  form->addWidget(Panel1);
+  form->addWidget(separator);
   form->addLayout(buttons.Row);
 
   // Each spin edit is read out by its own caption, not by its group's; the start follows its caption
   // between "Začátek" and "Termín".
-  Hodnota->setBuddy(ConcreteSpin);
-  Label1->setBuddy(RepeatSpin);
-  StartLbl->setBuddy(StartValue);
-  EndLbl->setBuddy(EndValue);
-  nameField(ListValues, QStringLiteral("Seznam termínů"));
+  valueLabel->setBuddy(m_valueSpin);
+  repeatLabel->setBuddy(m_repeatSpin);
+  m_startLabel->setBuddy(m_startSpin);
+  m_endLabel->setBuddy(m_endSpin);
+  nameField(m_elementView, QStringLiteral("Seznam termínů"));
 
-  chainTabOrder({UnNecessaryBtn, ConcreteBtn, RepeatelyBtn, ManyValuesBtn, ConcreteSpin, RepeatSpin, IntervalBtn,
-                 ValueBtn, StartValue, EndValue, PutInBtn, PutOutBtn, ListValues, Button7, Button6});
+  chainTabOrder({m_modes->button(AnyValue), m_modes->button(OneValue), m_repeatOption, m_modes->button(SeveralValues),
+                 m_valueSpin, m_repeatSpin, m_intervalOption, m_singleValueOption, m_startSpin, m_endSpin, putInButton,
+                 m_takeOutButton, m_elementView, buttons.Accept, buttons.Cancel});
+  connect(putInButton, &QPushButton::clicked, this, &ScheduleFieldDialog::putIn);
+  connect(m_takeOutButton, &QPushButton::clicked, this, &ScheduleFieldDialog::takeOut);
 
-  setFixedSize(sizeHint().expandedTo(DesignClientSize));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  fixSizeAndCentre(this, DesignClientSize);
 }
 
-void TTimerCommandForm::showEvent(QShowEvent* event) {
+void ScheduleFieldDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
-}
-
-void TTimerCommandForm::FormActivate() {
-  UpdateButtons();
+  updateButtons();
   // The group hands the focus on to its checked mode.
-  RadioButtons->setFocus(Qt::ActiveWindowFocusReason);
+  m_modeGroup->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TTimerCommandForm::SetFieldRange(int lo, int hi) {
-  for (SpinEdit* spin : {ConcreteSpin, RepeatSpin, StartValue, EndValue}) spin->setBounds(lo, hi);
-  ConcreteSpin->setValue(lo);
-  RepeatSpin->setValue(lo);
-  StartValue->setValue(lo);
-  EndValue->setValue(hi);
+int ScheduleFieldDialog::checkedMode() const { return m_modes->checkedId(); }
+
+void ScheduleFieldDialog::setField(ScheduleField field) {
+  const FieldBounds bounds = fieldBounds(field);
+  m_item.Field = field;
+  for (SpinEdit* spin : {m_valueSpin, m_repeatSpin, m_startSpin, m_endSpin}) spin->setBounds(bounds.Min, bounds.Max);
+  m_valueSpin->setValue(bounds.Min);
+  m_repeatSpin->setValue(bounds.Min);
+  m_startSpin->setValue(bounds.Min);
+  m_endSpin->setValue(bounds.Max);
+  // Weekdays are not repeated "every n".
+  m_repeatOption->setEnabled(field != ScheduleField::Weekdays);
 }
 
-void TTimerCommandForm::UnNecessaryBtnClick() {
-  UnNecessary->setVisible(UnNecessaryBtn->isChecked());
-  ConcreteValue->setVisible(ConcreteBtn->isChecked());
-  Repeately->setVisible(RepeatelyBtn->isChecked());
-  ManyValues->setVisible(ManyValuesBtn->isChecked());
-  LoadControls();
-  UpdateButtons();
+void ScheduleFieldDialog::reset() {
+  m_intervalOption->setChecked(true);
+  m_valueSpin->setValue(m_valueSpin->minimum());
+  m_repeatSpin->setValue(m_repeatSpin->minimum());
+  m_elements->setStringList({});
+  m_startSpin->setValue(m_startSpin->minimum());
+  m_endSpin->setValue(m_endSpin->maximum());
 }
 
-void TTimerCommandForm::LoadControls() {
-  // The list and the spin edits are rebuilt in one go; nothing is drawn until they are.
-  setUpdatesEnabled(false);
-  const std::optional<int> value = WholeNumber(trimBlanks(m_valueText));
-  ConcreteSpin->setValue(value.value_or(ConcreteSpin->MinValue()));
-  const std::string_view every = m_repeatText.size() > 2 ? std::string_view(m_repeatText).substr(2) : "";
-  const std::optional<int> repeat = WholeNumber(trimBlanks(every));
-  RepeatSpin->setValue(repeat.value_or(RepeatSpin->MinValue()));
-
-  ListValues->clear();
-  StartValue->setValue(StartValue->MinValue());
-  EndValue->setValue(EndValue->MaxValue());
-  if (!m_listText.empty()) {
-    std::string rest = m_listText;
-    if (rest.back() != ',') rest += ',';
-    std::size_t start = 0;
-    for (std::size_t comma = rest.find(','); comma != std::string::npos; comma = rest.find(',', start)) {
-      if (comma > start) ListValues->addItem(fromCp(rest.substr(start, comma - start)));
-      start = comma + 1;
+void ScheduleFieldDialog::load(const ScheduleFieldItem& item) {
+  setField(item.Field);
+  reset();
+  m_item = item;
+  const DisplayReading reading = readDisplayText(ScheduleFieldDisplay(item.Expression));
+  const std::string& expression = reading.Expression;
+  switch (reading.Form) {
+    case ScheduleForm::Any:
+      m_item.Expression = "*";
+      m_modes->button(AnyValue)->setChecked(true);
+      break;
+    case ScheduleForm::Repeat:
+      m_item.Expression = expression;
+      m_repeatSpin->setValue(numberIn(std::string_view(expression).substr(std::min<std::size_t>(2, expression.size())))
+                                 .value_or(m_repeatSpin->minimum()));
+      m_repeatOption->setChecked(true);  // also while the field offers no repeat
+      break;
+    case ScheduleForm::OneValue:
+      m_item.Expression = expression;
+      m_valueSpin->setValue(numberIn(expression).value_or(m_valueSpin->minimum()));
+      m_modes->button(OneValue)->setChecked(true);
+      break;
+    case ScheduleForm::SeveralValues: {
+      m_item.Expression = expression;
+      QStringList elements;
+      for (const QString& element : fromCp(expression).split(QLatin1Char(',')))
+        if (!element.isEmpty()) elements << element;
+      m_elements->setStringList(elements);
+      m_modes->button(SeveralValues)->setChecked(true);
+      break;
     }
+    case ScheduleForm::None:
+      break;
   }
-
-  // A spin edit that was brought into its bounds, or kept its value, raised no change: the texts follow
-  // the spin edits here.
-  m_valueText = decimal(ConcreteSpin->value());
-  m_repeatText = "*/" + decimal(RepeatSpin->value());
-  setUpdatesEnabled(true);
+  // Run in full whatever was checked before, so that the area, the spin edits and the list show the
+  // loaded values.
+  modeChanged();
 }
 
-void TTimerCommandForm::UpdateButtons() {
-  PutOutBtn->setEnabled(!ListValues->selectedItems().isEmpty());
-  Button7->setEnabled(!(ManyValuesBtn->isChecked() && ListValues->count() == 0));
+void ScheduleFieldDialog::modeChanged() {
+  m_modeAreas->setCurrentIndex(checkedMode());
+  // A value typed beyond the bounds is brought into them by a change of mode; the list starts without a
+  // selection, and the start and the end from the bounds.
+  m_valueSpin->setValue(m_valueSpin->value());
+  m_repeatSpin->setValue(m_repeatSpin->value());
+  m_elementView->selectionModel()->clear();
+  m_startSpin->setValue(m_startSpin->minimum());
+  m_endSpin->setValue(m_endSpin->maximum());
+  updateButtons();
 }
 
-void TTimerCommandForm::ConcreteSpinChange() { m_valueText = decimal(ConcreteSpin->value()); }
-
-void TTimerCommandForm::RepeatSpinChange() { m_repeatText = "*/" + decimal(RepeatSpin->value()); }
-
-void TTimerCommandForm::IntervalBtnClick() {
-  const bool interval = IntervalBtn->isChecked();
-  StartLbl->setText(qtext(interval ? StartText : TermText));
-  EndLbl->setVisible(interval);
-  EndValue->setVisible(interval);
-  StartValue->setValue(StartValue->MinValue());
-  EndValue->setValue(EndValue->MaxValue());
+void ScheduleFieldDialog::updateButtons() {
+  m_takeOutButton->setEnabled(m_elementView->selectionModel()->hasSelection());
+  m_acceptButton->setEnabled(!(checkedMode() == SeveralValues && m_elements->rowCount() == 0));
 }
 
-void TTimerCommandForm::ListValuesClick() { UpdateButtons(); }
+void ScheduleFieldDialog::elementKindChanged() {
+  const bool interval = m_intervalOption->isChecked();
+  m_startLabel->setText(qtext(interval ? TextId::IntervalStart : TextId::SingleValue));
+  m_endLabel->setVisible(interval);
+  m_endSpin->setVisible(interval);
+  m_startSpin->setValue(m_startSpin->minimum());
+  m_endSpin->setValue(m_endSpin->maximum());
+}
 
-void TTimerCommandForm::StartValueChange() {
+void ScheduleFieldDialog::keepEndFromStart() {
   // The end never lies below the start: raising the start raises the end with it.
-  if (EndValue->value() < StartValue->value()) EndValue->setValue(StartValue->value());
+  if (m_endSpin->value() < m_startSpin->value()) m_endSpin->setValue(m_startSpin->value());
 }
 
-void TTimerCommandForm::PutInBtnClick() {
+void ScheduleFieldDialog::putIn() {
   commitSpins();
-  const int start = StartValue->value();
-  const int end = EndValue->value();
-  if (IntervalBtn->isChecked() && start != end)
-    m_listText += decimal(start) + "-" + decimal(end) + ",";
-  else
-    m_listText += decimal(start) + ",";
-  LoadControls();
-  UpdateButtons();
-  StartValue->setFocus(Qt::OtherFocusReason);
+  const int start = m_startSpin->value();
+  const int end = m_endSpin->value();
+  const QString element = m_intervalOption->isChecked() && start != end
+                              ? QStringLiteral("%1-%2").arg(start).arg(end)
+                              : QString::number(start);
+  const int row = m_elements->rowCount();
+  m_elements->insertRows(row, 1);
+  m_elements->setData(m_elements->index(row), element);
+  m_elementView->selectionModel()->clear();
+  m_startSpin->setValue(m_startSpin->minimum());
+  m_endSpin->setValue(m_endSpin->maximum());
+  updateButtons();
+  m_startSpin->setFocus(Qt::OtherFocusReason);
 }
 
-void TTimerCommandForm::PutOutBtnClick() {
-  const QList<QListWidgetItem*> selected = ListValues->selectedItems();
+void ScheduleFieldDialog::takeOut() {
+  const QModelIndexList selected = m_elementView->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
-  const int position = ListValues->row(selected.first());
-  const std::string element = toCp(selected.first()->text());
-  delete ListValues->takeItem(position);
-  ListValues->selectionModel()->clear();
-
-  // The element at the same position in the list text goes, with the "," after it.
-  std::size_t start = 0;
-  for (int k = 0; k < position && start != std::string::npos; ++k) {
-    start = m_listText.find(',', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start != std::string::npos && start <= m_listText.size()) {
-    const std::size_t comma = m_listText.find(',', start);
-    m_listText.erase(start, comma == std::string::npos ? std::string::npos : comma - start + 1);
-  }
+  const std::string element = toCp(selected.first().data().toString());
+  m_elements->removeRows(selected.first().row(), 1);
+  m_elementView->selectionModel()->clear();
 
   const std::size_t dash = element.find('-');
   if (dash != std::string::npos) {
-    IntervalBtn->setChecked(true);
+    m_intervalOption->setChecked(true);
     const std::optional<int> first = WholeNumber(std::string_view(element).substr(0, dash));
-    const std::optional<int> last = WholeNumber(trimBlanks(std::string_view(element).substr(dash + 1)));
-    if (first) StartValue->setValue(*first);
-    if (first && last)
-      EndValue->setValue(*last);
-    else
-      EndValue->setValue(EndValue->MaxValue());
+    const std::optional<int> last = numberIn(std::string_view(element).substr(dash + 1));
+    if (first) m_startSpin->setValue(*first);
+    m_endSpin->setValue(first && last ? *last : m_endSpin->maximum());
   } else {
-    ValueBtn->setChecked(true);
-    StartValue->setValue(WholeNumber(element).value_or(StartValue->MinValue()));
+    m_singleValueOption->setChecked(true);
+    m_startSpin->setValue(WholeNumber(element).value_or(m_startSpin->minimum()));
   }
-  UpdateButtons();
-  StartValue->setFocus(Qt::OtherFocusReason);
+  updateButtons();
+  m_startSpin->setFocus(Qt::OtherFocusReason);
 }
 
-void TTimerCommandForm::ResetEditor() {
-  IntervalBtn->setChecked(true);
-  m_valueText.clear();
-  m_repeatText.clear();
-  m_listText.clear();
-  LoadControls();
+void ScheduleFieldDialog::commitSpins() {
+  for (SpinEdit* spin : {m_valueSpin, m_repeatSpin, m_startSpin, m_endSpin}) spin->commit();
 }
 
-void TTimerCommandForm::LoadDisplayText(const std::string& display) {
-  try {
-    const DisplayReading reading = readDisplayText(display);
-    switch (reading.Form) {
-      case ScheduleForm::Any:
-        m_resultText.assign(1, '*');
-        UnNecessaryBtn->setChecked(true);
-        break;
-      case ScheduleForm::Repeat:
-        m_resultText = m_repeatText = reading.Expression;
-        RepeatelyBtn->setChecked(true);  // also while the field offers no repeat
-        break;
-      case ScheduleForm::OneValue:
-        m_resultText = m_valueText = reading.Expression;
-        ConcreteBtn->setChecked(true);
-        break;
-      case ScheduleForm::SeveralValues:
-        m_resultText = m_listText = reading.Expression + ",";
-        ManyValuesBtn->setChecked(true);
-        break;
-      case ScheduleForm::None:
-        break;
-    }
-    // Run in full whatever was checked before, so that the areas, the spin edits and the list show the
-    // loaded texts.
-    UnNecessaryBtnClick();
-  } catch (...) {
-    // A text that cannot be loaded leaves the editor as it stands.
-  }
-}
-
-void TTimerCommandForm::commitSpins() {
-  for (SpinEdit* spin : {ConcreteSpin, RepeatSpin, StartValue, EndValue}) spin->commit();
-}
-
-void TTimerCommandForm::Button7Click() {
+void ScheduleFieldDialog::accept() {
   // Whatever ends the editor (a click, Enter in a field, an accelerator), the result lies within the
   // field's bounds.
   commitSpins();
-  if (UnNecessaryBtn->isChecked())
-    m_resultText.assign(1, '*');
-  else if (ConcreteBtn->isChecked())
-    m_resultText = m_valueText;
-  else if (RepeatelyBtn->isChecked())
-    m_resultText = m_repeatText;
-  else if (ManyValuesBtn->isChecked())
-    m_resultText = m_listText.empty() ? std::string() : m_listText.substr(0, m_listText.size() - 1);
-  accept();
+  switch (checkedMode()) {
+    case AnyValue:
+      m_item.Expression = "*";
+      break;
+    case OneValue:
+      m_item.Expression = std::to_string(m_valueSpin->value());
+      break;
+    case Repeat:
+      m_item.Expression = "*/" + std::to_string(m_repeatSpin->value());
+      break;
+    case SeveralValues:
+      m_item.Expression = toCp(m_elements->stringList().join(QLatin1Char(',')));
+      break;
+  }
+  QDialog::accept();
 }
 
 }  // namespace orv

@@ -2,93 +2,88 @@
 
 #include <string>
 
+#include "timer/schedule.h"
 #include "widgets/editor_dialog.h"
 
-class QFrame;
+class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
+class QStringListModel;
 
 namespace orv {
 
 class SpinEdit;
 
-// "Nastavení času": composes one schedule field in one of four modes without the user typing its syntax.
-// Each mode keeps its expression in a text of its own, so switching modes loses nothing; only the mode
-// checked at "Zavřít" makes the result. The timer job dialog owns one editor for its whole life and sets
-// its bounds whenever one of its field edits gains the focus.
-class TTimerCommandForm : public EditorDialog {
+// One schedule field of a timer job: which field, and its expression.
+struct ScheduleFieldItem {
+  ScheduleField Field = ScheduleField::Minutes;
+  std::string Expression;
+  bool operator==(const ScheduleFieldItem&) const = default;
+};
+
+// "Nastavení času": composes one schedule field in one of four modes without the user typing its syntax:
+// any value, one value, a repeat, and several values and intervals in a list. Each mode keeps its own
+// value (the spin edits, the list), so switching modes loses nothing; only the mode checked at "Zavřít"
+// makes the result. The timer job dialog owns one for its whole life: the field it was last set to and the
+// mode last chosen stay across openings.
+class ScheduleFieldDialog : public EditorDialog {
   Q_OBJECT
 public:
-  explicit TTimerCommandForm(QWidget* parent = nullptr);
+  explicit ScheduleFieldDialog(QWidget* parent = nullptr);
 
-  // The field's bounds on all four spin edits; the values start from them.
-  void SetFieldRange(int lo, int hi);
-  // Clears the three mode texts and the list; the mode stays.
-  void ResetEditor();
-  // Opens on a field's display text (code page 1250): the mode and the mode's text it stands for.
-  void LoadDisplayText(const std::string& display);
+  // The field's bounds (fieldBounds) on the four spin edits, with the values starting from them, and
+  // "Opakovaně" offered for every field but the weekdays; the timer job dialog sets it whenever one of its
+  // field edits gains the focus.
+  void setField(ScheduleField field);
+  // Opens on a field: set to it, the values cleared to its bounds, then the mode and the value that the
+  // expression's display text stands for; an expression without one (not valid) keeps the mode.
+  void load(const ScheduleFieldItem& item);
+  // The field and the expression "Zavřít" composed; the loaded expression until then.
+  ScheduleFieldItem item() const { return m_item; }
 
-  // The composed expression, valid after "Zavřít".
-  const std::string& ResultText() const { return m_resultText; }
-  const std::string& ValueText() const { return m_valueText; }
-  const std::string& RepeatText() const { return m_repeatText; }
-  // Every element followed by ",", "" for an empty list.
-  const std::string& ListText() const { return m_listText; }
-
-  void UnNecessaryBtnClick();
-  void IntervalBtnClick();
-  void ConcreteSpinChange();
-  void RepeatSpinChange();
-  void StartValueChange();
-  void PutInBtnClick();
-  void PutOutBtnClick();
-  void ListValuesClick();
-  void Button7Click();
-
-  QGroupBox* RadioButtons = nullptr;
-  QRadioButton* UnNecessaryBtn = nullptr;  // "Kdykoliv"
-  QRadioButton* ConcreteBtn = nullptr;     // "Jeden termín"
-  QRadioButton* RepeatelyBtn = nullptr;    // "Opakovaně"
-  QRadioButton* ManyValuesBtn = nullptr;   // "Více termínů"
-  QLabel* UnNecessary = nullptr;
-  QGroupBox* ConcreteValue = nullptr;
-  QLabel* Hodnota = nullptr;
-  SpinEdit* ConcreteSpin = nullptr;
-  QGroupBox* Repeately = nullptr;
-  QLabel* Label1 = nullptr;
-  SpinEdit* RepeatSpin = nullptr;
-  QGroupBox* ManyValues = nullptr;
-  QRadioButton* IntervalBtn = nullptr;
-  QRadioButton* ValueBtn = nullptr;
-  QLabel* StartLbl = nullptr;
-  SpinEdit* StartValue = nullptr;
-  QLabel* EndLbl = nullptr;
-  SpinEdit* EndValue = nullptr;
-  QPushButton* PutInBtn = nullptr;   // "->"
-  QPushButton* PutOutBtn = nullptr;  // "<-"
-  QListWidget* ListValues = nullptr;
-  QFrame* Panel1 = nullptr;
-  QPushButton* Button7 = nullptr;  // "Zavřít"
-  QPushButton* Button6 = nullptr;  // "Storno"
+  // "Zavřít": the expression of the checked mode, its values first brought into the bounds.
+  void accept() override;
 
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  void buildForm();
-  void FormActivate();
-  void LoadControls();
-  void UpdateButtons();
-  // Typed values brought into the bounds, with the start/end rule, before they are used.
-  void commitSpins();
+  enum Mode { AnyValue = 0, OneValue = 1, Repeat = 2, SeveralValues = 3 };
 
-  std::string m_valueText;
-  std::string m_repeatText;
-  std::string m_listText;
-  std::string m_resultText;
+  void buildForm();
+  // The values cleared to the bounds, the list emptied and "Interval" chosen; the mode stays.
+  void reset();
+  void modeChanged();
+  void elementKindChanged();
+  void updateButtons();
+  void keepEndFromStart();
+  void putIn();
+  void takeOut();
+  void commitSpins();
+  int checkedMode() const;
+
+  ScheduleFieldItem m_item;
+  QStringListModel* m_elements = nullptr;
+
+  QGroupBox* m_modeGroup = nullptr;
+  QButtonGroup* m_modes = nullptr;
+  QRadioButton* m_repeatOption = nullptr;
+  QStackedWidget* m_modeAreas = nullptr;
+  SpinEdit* m_valueSpin = nullptr;
+  SpinEdit* m_repeatSpin = nullptr;
+  QRadioButton* m_intervalOption = nullptr;
+  QRadioButton* m_singleValueOption = nullptr;
+  QLabel* m_startLabel = nullptr;
+  SpinEdit* m_startSpin = nullptr;
+  QLabel* m_endLabel = nullptr;
+  SpinEdit* m_endSpin = nullptr;
+  QPushButton* m_takeOutButton = nullptr;
+  QListView* m_elementView = nullptr;
+  QPushButton* m_acceptButton = nullptr;
 };
 
 }  // namespace orv

@@ -1,84 +1,41 @@
 #pragma once
 
 #include <array>
-#include <string>
 
+#include "config/model.h"
 #include "timer/schedule.h"
 #include "widgets/editor_dialog.h"
 
 class QComboBox;
-class QFrame;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace orv {
 
 class RefusalLine;
-class TTimerCommandForm;
+class ScheduleFieldDialog;
 class UiPrompts;
 
 // "Nastavení časovače": one timer job's name, action, source, target and five schedule fields. The fields
-// are never typed: each shows its display text read-only, and "Upravit" opens the field editor on the
-// current one. The dialog keeps its one field editor, with the bounds and mode choice last given to it,
-// for its whole life.
-class TAddTimerCfgItemForm : public EditorDialog {
+// are never typed: each shows the display text of its expression, read-only, and "Upravit" opens the
+// schedule field dialog on the current one, the field edit that last had the focus. The dialog keeps its
+// one schedule field dialog, with the field and the mode last given to it, for its whole life.
+class TimerJobDialog : public EditorDialog {
   Q_OBJECT
 public:
-  // `prompts` answers the page-file chooser of the two "Procházet" buttons.
-  explicit TAddTimerCfgItemForm(UiPrompts* prompts, QWidget* parent = nullptr);
-  ~TAddTimerCfgItemForm() override;
+  // `prompts` answers the page-file chooser of the two "Procházet" buttons; it must outlive the dialog.
+  explicit TimerJobDialog(UiPrompts& prompts, QWidget* parent = nullptr);
+  ~TimerJobDialog() override;
 
-  // All five fields "*" ("Kdykoliv") and the action "Zkopírovat"; name, source and target stay.
-  void ResetSchedule();
-  // The five fields from a schedule text (code page 1250); an empty text changes nothing, and a field
-  // whose expression is not valid shows "Kdykoliv" while keeping its expression.
-  void LoadSchedule(const std::string& schedule);
-  void UpdateAcceptButton();
-
-  // The field expressions, field 1 (minutes) first.
-  const ScheduleFields& FieldExprs() const { return m_fieldExprs; }
-  std::string scheduleText() const { return joinSchedule(m_fieldExprs); }
-  QLineEdit* CurrentEdit() const { return m_currentEdit; }
-  int CurrentField() const { return m_currentField; }
-  TTimerCommandForm* fieldEditor() const { return m_fieldEditor; }
-  QLineEdit* fieldEdit(int field) const { return m_fieldEdits[static_cast<std::size_t>(field - 1)]; }
-
-  void SourceNameChange();
-  void MinuteEnter();
-  void HourEnter();
-  void WeekDayEnter();
-  void DayEnter();
-  void MonthEnter();
-  void SetTimeBtnClick();
-  void Button1Click();
-  void Button2Click();
-
-  QGroupBox* GroupBox1 = nullptr;  // " Nastavení činnosti "
-  QFrame* NamePanel = nullptr;
-  QLabel* NameLbl = nullptr;
-  QLineEdit* SettingName = nullptr;
-  QFrame* ActionPanel = nullptr;
-  QLabel* ActionLbl = nullptr;
-  QComboBox* Action = nullptr;
-  QLabel* SourceLbl = nullptr;
-  QLineEdit* SourceName = nullptr;
-  QPushButton* Button1 = nullptr;
-  QLabel* TargetLbl = nullptr;
-  QLineEdit* TargetName = nullptr;
-  QPushButton* Button2 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;  // " Nastavení časovače "
-  QLineEdit* Minute = nullptr;
-  QLineEdit* Hour = nullptr;
-  QLineEdit* WeekDay = nullptr;
-  QLineEdit* Day = nullptr;
-  QLineEdit* Month = nullptr;
-  std::array<QLabel*, ScheduleFieldCount> FieldLabels{};
-  QPushButton* SetTimeBtn = nullptr;  // "Upravit"
-  QPushButton* Button7 = nullptr;     // "Zavřít"
-  QPushButton* Button6 = nullptr;     // "Storno"
-  RefusalLine* Refusal = nullptr;     // why "Zavřít" is disabled: a value the file cannot carry
+  // The job's name, action, source and target, and its five fields from the schedule text alone; a
+  // schedule text that is empty leaves every field at "*" ("Kdykoliv"), and a field whose expression is not
+  // valid shows "Kdykoliv" while it keeps its expression.
+  void load(const TTimerCfgItem& job);
+  // The job as the dialog holds it, texts exactly as typed.
+  TTimerCfgItem item() const;
+  // The field that "Upravit" works on.
+  ScheduleField currentField() const { return m_currentField; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,19 +43,30 @@ protected:
 
 private:
   void buildForm();
-  void FormActivate();
-  // `edit` becomes the current field edit, with "Upravit" beside it and "Opakovaně" offered again.
-  void SelectFieldEdit(QLineEdit* edit);
-  void placeSetTimeBtn();
-  void fieldEntered(QLineEdit* edit);
+  void updateAcceptButton();
+  // `field` becomes the current one: "Upravit" beside its edit, and the schedule field dialog set to it.
+  void selectField(ScheduleField field);
+  void placeEditButton();
+  void editField();
+  void showField(ScheduleField field);
+  void browseSource();
+  void browseTarget();
+  QLineEdit* fieldEdit(ScheduleField field) const { return m_fieldEdits[static_cast<std::size_t>(field)]; }
 
-  UiPrompts* m_prompts;
-  TTimerCommandForm* m_fieldEditor = nullptr;
+  UiPrompts& m_prompts;
+  ScheduleFieldDialog* m_fieldDialog = nullptr;
+  ScheduleFields m_fieldExpressions;
+  ScheduleField m_currentField = ScheduleField::Minutes;
+
+  QLineEdit* m_nameEdit = nullptr;
+  QComboBox* m_actionList = nullptr;
+  QLineEdit* m_sourceEdit = nullptr;
+  QLineEdit* m_targetEdit = nullptr;
+  QGroupBox* m_scheduleGroup = nullptr;
   std::array<QLineEdit*, ScheduleFieldCount> m_fieldEdits{};
-  ScheduleFields m_fieldExprs;
-  QLineEdit* m_currentEdit = nullptr;
-  int m_currentField = 1;
-  bool m_activated = false;
+  QPushButton* m_editFieldButton = nullptr;
+  QPushButton* m_acceptButton = nullptr;
+  RefusalLine* m_refusal = nullptr;
 };
 
 }  // namespace orv

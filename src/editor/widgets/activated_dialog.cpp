@@ -6,12 +6,12 @@ namespace orv {
 
 void ActivatedDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
+  checkOnActivation();
 }
 
 void ActivatedDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) checkOnActivation();
 }
 
 }  // namespace orv

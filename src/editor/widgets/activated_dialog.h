@@ -4,16 +4,16 @@
 
 namespace orv {
 
-// A dialog whose FormActivate runs when it comes up and again each time it becomes the active window:
-// what it checks (folders and files that must exist) may have changed while the user was in another
+// A dialog whose checkOnActivation() runs when it comes up and again each time it becomes the active
+// window: what it checks (folders and files that must exist) may have changed while the user was in another
 // window. Platforms that never activate a window (the offscreen one) still get the check when it shows.
 class ActivatedDialog : public EditorDialog {
   Q_OBJECT
 public:
   using EditorDialog::EditorDialog;
-  virtual void FormActivate() = 0;
 
 protected:
+  virtual void checkOnActivation() = 0;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 };

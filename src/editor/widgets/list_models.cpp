@@ -31,19 +31,13 @@ FolderListModel* makeFolderListModel(std::vector<TSyncCfgItem>* items, QObject* 
   return new FolderListModel(
       items, {QStringLiteral("Název"), QStringLiteral("Adresář")}, true,
       [](const TSyncCfgItem& f, int c) { return c == 0 ? f.Name : f.WorkingDir; },
-      [](const TSyncCfgItem& f) {
-        QStringList sub{fromCp(f.WorkingDir)};
-        for (const auto& e : f.PageEntries) sub << fromCp(e.Pages) << fromCp(e.Mask);
-        return sub;
-      },
       parent);
 }
 
 PagesListModel* makePagesListModel(std::vector<TSyncPages>* entries, QObject* parent) {
   return new PagesListModel(
       entries, {QStringLiteral("Stránky"), QStringLiteral("Maska")}, false,
-      [](const TSyncPages& e, int c) { return c == 0 ? e.Pages : e.Mask; },
-      [](const TSyncPages& e) { return QStringList{fromCp(e.Mask)}; }, parent);
+      [](const TSyncPages& e, int c) { return c == 0 ? e.Pages : e.Mask; }, parent);
 }
 
 TimerListModel* makeTimerListModel(std::vector<TTimerCfgItem>* items, QObject* parent) {
@@ -62,12 +56,6 @@ TimerListModel* makeTimerListModel(std::vector<TTimerCfgItem>* items, QObject* p
           default: return scheduleDisplay(t, c - 1);
         }
       },
-      [](const TTimerCfgItem& t) {
-        QStringList sub;
-        for (int f = 0; f < ScheduleFieldCount; ++f) sub << fromCp(scheduleDisplay(t, f));
-        sub << fromCp(actionText(t.Action)) << fromCp(t.Source) << fromCp(t.Target) << fromCp(t.Schedule);
-        return sub;
-      },
       parent);
 }
 
@@ -85,7 +73,7 @@ ImportListModel* makeImportListModel(std::vector<TImpCfgItem>* items, QObject* p
           default: return j.Mask;
         }
       },
-      [](const TImpCfgItem& j) { return QStringList{fromCp(j.Source), fromCp(j.Target), fromCp(j.Mask)}; }, parent);
+      parent);
 }
 
 MftpListModel* makeMftpListModel(std::vector<TMftpCfgItem>* items, QObject* parent) {
@@ -94,7 +82,6 @@ MftpListModel* makeMftpListModel(std::vector<TMftpCfgItem>* items, QObject* pare
       [](const TMftpCfgItem& j, int c) {
         return c == 0 ? j.Name : std::to_string(c == 1 ? j.Page : j.Interval);
       },
-      [](const TMftpCfgItem& j) { return QStringList{QString::number(j.Page), QString::number(j.Interval)}; },
       parent);
 }
 

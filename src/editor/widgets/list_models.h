@@ -10,9 +10,6 @@
 
 namespace orv {
 
-// A row's sub-items in the list's row layout (hidden ones included), as a QStringList.
-inline constexpr int SubItemsRole = Qt::UserRole + 1;
-
 // A report list over one item list of the configuration model: the model stays the only copy of the
 // items; the list shows its rows' texts and edits names in place.
 class ItemListModel : public QAbstractTableModel {
@@ -26,6 +23,8 @@ public:
   // The text of a cell in code page 1250, as the list shows it.
   virtual std::string cellBytes(int row, int column) const = 0;
 
+  // Appends an empty item; returns its row.
+  virtual int appendNewItem() = 0;
   virtual void removeItem(int row) = 0;
   // Appends a copy of the row named `prefix` + its name; returns the new row.
   virtual int copyItem(int row, const std::string& prefix) = 0;
@@ -39,14 +38,9 @@ template <typename Item>
 class VectorListModel : public ItemListModel {
 public:
   using CellText = std::function<std::string(const Item&, int column)>;
-  using SubItems = std::function<QStringList(const Item&)>;
 
-  VectorListModel(std::vector<Item>* items, QStringList headers, bool namesEditable, CellText cell, SubItems subItems,
-                  QObject* parent)
-      : ItemListModel(std::move(headers), namesEditable, parent),
-        m_items(items),
-        m_cell(std::move(cell)),
-        m_subItems(std::move(subItems)) {}
+  VectorListModel(std::vector<Item>* items, QStringList headers, bool namesEditable, CellText cell, QObject* parent)
+      : ItemListModel(std::move(headers), namesEditable, parent), m_items(items), m_cell(std::move(cell)) {}
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(m_items->size());
@@ -56,7 +50,6 @@ public:
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Item& item = (*m_items)[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::EditRole) return fromCp(m_cell(item, index.column()));
-    if (role == SubItemsRole) return m_subItems(item);
     return {};
   }
 
@@ -93,6 +86,7 @@ public:
     *m_items = std::move(items);
     endResetModel();
   }
+  int appendNewItem() override { return appendItem(Item{}); }
   void removeItem(int row) override {
     beginRemoveRows({}, row, row);
     m_items->erase(m_items->begin() + row);
@@ -107,7 +101,6 @@ public:
 private:
   std::vector<Item>* m_items;
   CellText m_cell;
-  SubItems m_subItems;
 };
 
 using FolderListModel = VectorListModel<TSyncCfgItem>;

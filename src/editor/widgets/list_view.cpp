@@ -120,7 +120,7 @@ void ReportListView::timerEvent(QTimerEvent* event) {
   if (index.flags() & Qt::ItemIsEditable) QAbstractItemView::edit(index);
 }
 
-void FitColumns(ReportListView* list, int floor) {
+void fitColumns(ReportListView* list, int floor) {
   QAbstractItemModel* model = list->model();
   if (!model) return;
   const QFontMetrics metrics(list->font());

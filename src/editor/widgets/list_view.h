@@ -6,7 +6,7 @@
 
 namespace orv {
 
-// Smallest column widths that FitColumns leaves.
+// Smallest column widths that fitColumns leaves.
 inline constexpr int ListColumnFloor = 50;
 inline constexpr int PagesListColumnFloor = 70;
 
@@ -52,6 +52,6 @@ private:
 
 // Each shown column as wide as its widest text plus "WW" in the list's font, and never under 50 pixels:
 // a narrower column gets `floor`.
-void FitColumns(ReportListView* list, int floor = ListColumnFloor);
+void fitColumns(ReportListView* list, int floor = ListColumnFloor);
 
 }  // namespace orv

@@ -51,8 +51,8 @@ inline QString systemText(const std::string& message) {
 #endif
 }
 
-// A numbered text of the text table, for the screen.
-inline QString qtext(int n) { return fromCp(text(n)); }
+// A text of the text table, for the screen.
+inline QString qtext(TextId id) { return fromCp(text(id)); }
 
 // The application title, caption of the error boxes.
 inline const QString ApplicationTitle = QStringLiteral("ORV konfigurace");

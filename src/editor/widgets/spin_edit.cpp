@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 #include <algorithm>
 #include <limits>
@@ -12,17 +14,13 @@
 
 namespace orv {
 
-SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   // Plain ASCII digits and "-" whatever the user's locale, as the numbers go into the file as they are.
   setLocale(QLocale::c());
-  // The box itself takes any int; the bounds are kept here, because they may be "none".
-  QSpinBox::setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  QSpinBox::setValue(0);
   setFocusPolicy(Qt::StrongFocus);
-  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  lineEdit()->setText(QStringLiteral("0"));
   m_reported = lineEdit()->text();
   connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::noticeText);
-  connect(this, &QSpinBox::textChanged, this, &SpinEdit::noticeText);
 }
 
 int SpinEdit::bounded(int value) const {
@@ -38,20 +36,17 @@ int SpinEdit::value() const {
 }
 
 void SpinEdit::setValue(int value) {
-  if (showText(QString::number(bounded(value)))) emit Committed();
+  if (showText(QString::number(bounded(value)))) emit committed();
 }
 
 void SpinEdit::commit() {
   showText(QString::number(bounded(value())));
-  emit Committed();
+  emit committed();
 }
 
 bool SpinEdit::showText(const QString& text) {
   if (lineEdit()->text() == text) return false;
-  QSpinBox::setValue(text.toInt());
-  // QSpinBox leaves the editor alone when its own value does not change (after typing, for example).
-  if (lineEdit()->text() != text) lineEdit()->setText(text);
-  noticeText();
+  lineEdit()->setText(text);
   return true;
 }
 
@@ -59,35 +54,61 @@ void SpinEdit::noticeText() {
   const QString text = lineEdit()->text();
   if (text == m_reported) return;
   m_reported = text;
-  emit Change();
+  emit changed();
 }
 
 void SpinEdit::setMaxLength(int length) { lineEdit()->setMaxLength(length); }
 
 void SpinEdit::stepBy(int steps) {
-  const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();
+  const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * m_step;
   setValue(
       static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
   selectAll();
 }
 
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+}
+
+QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const {
+  // A whole number, or the start of one; letters and other signs are not taken.
+  const QString number = input.trimmed();
+  const qsizetype digits = number.startsWith(QLatin1Char('-')) || number.startsWith(QLatin1Char('+')) ? 1 : 0;
+  for (qsizetype i = digits; i < number.size(); ++i)
+    if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9')) return QValidator::Invalid;
+  if (number.size() == digits) return QValidator::Intermediate;
+  bool fits = false;
+  number.toInt(&fits);
+  return fits ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+QSize SpinEdit::withRoomForNumbers(QSize hint) const {
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  const QString widest = QString::number(std::numeric_limits<int>::min()) + QLatin1Char(' ');
+  const QSize text(fontMetrics().horizontalAdvance(widest) + 2, lineEdit()->sizeHint().height());
+  return hint.expandedTo(style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this));
+}
+
+QSize SpinEdit::sizeHint() const { return withRoomForNumbers(QAbstractSpinBox::sizeHint()); }
+
+QSize SpinEdit::minimumSizeHint() const { return withRoomForNumbers(QAbstractSpinBox::minimumSizeHint()); }
+
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
-  // The bounded number goes into the text first, so that QSpinBox finds nothing to correct: an emptied
-  // text becomes MinValue, not the number the box held before.
+  // The bounded number goes into the text first: an emptied text becomes the minimum.
   commit();
-  QSpinBox::focusOutEvent(event);
+  QAbstractSpinBox::focusOutEvent(event);
   noticeText();
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
-  // Enter belongs to the dialog's default button, which takes the value as committed here; QSpinBox
-  // would instead "correct" a half-typed text to the number it held before.
+  // Enter belongs to the dialog's default button, which takes the value as committed here.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     commit();
     event->ignore();
     return;
   }
-  QSpinBox::keyPressEvent(event);
+  QAbstractSpinBox::keyPressEvent(event);
   noticeText();
 }
 
@@ -96,7 +117,7 @@ void SpinEdit::wheelEvent(QWheelEvent* event) {
     event->ignore();
     return;
   }
-  QSpinBox::wheelEvent(event);
+  QAbstractSpinBox::wheelEvent(event);
 }
 
 }  // namespace orv

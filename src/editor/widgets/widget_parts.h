@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -23,6 +27,16 @@ W* named(const char* objectName, Args&&... args) {
   widget->setObjectName(QString::fromLatin1(objectName));
   return widget;
 }
+
+// A caption whose accelerator gives the focus to `buddy`.
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
+// A caption in bold.
+QLabel* boldLabel(const QString& text, QWidget* parent);
+// The design's panels: raised (the job dialogs' groups of fields) and lowered (the timer job's).
+QFrame* raisedPanel(const char* objectName, QWidget* parent);
+QFrame* loweredPanel(const char* objectName, QWidget* parent);
+// A widget that is hidden keeps its room, so the fixed dialogs never change their layout.
+void keepRoomWhenHidden(QWidget* widget);
 
 // The forms were laid out for an 8-point font and keep it, whatever the desktop's default size.
 inline void useDesignFont(QWidget* form) {
@@ -59,23 +73,20 @@ inline void chainTabOrder(std::initializer_list<QWidget*> order) {
   }
 }
 
-// "Zavřít" (Button7, the default button; the dialog connects what it does) and "Storno" (Button6, cancels
-// like Esc and the close box), right-aligned in one row.
+// "Zavřít" (Button7, the accept button and the default one) and "Storno" (Button6, the reject button, like Esc
+// and the close box) of a dialog, in a button box; the dialog connects the box's accepted() to what its
+// "Zavřít" does, and rejected() ends it. `row` holds the box, with room on its left for a line of its own.
 struct CloseButtons {
+  QDialogButtonBox* Box;
   QPushButton* Accept;
   QPushButton* Cancel;
   QHBoxLayout* Row;
 };
-inline CloseButtons makeCloseButtons(QDialog* dialog) {
-  CloseButtons buttons{named<QPushButton>("Button7", QStringLiteral("Zavřít"), dialog),
-                       named<QPushButton>("Button6", QStringLiteral("Storno"), dialog), new QHBoxLayout};
-  buttons.Accept->setDefault(true);
-  QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  buttons.Row->addStretch();
-  buttons.Row->addWidget(buttons.Accept);
-  buttons.Row->addWidget(buttons.Cancel);
-  return buttons;
-}
+CloseButtons makeCloseButtons(QDialog* dialog);
+
+// A window of one size: its layout's size where the platform's fonts need more room than the design's
+// client area, never less; centred on the screen.
+void fixSizeAndCentre(QWidget* window, QSize designClientSize = {});
 
 // Assistive technology (a screen reader, voice control, switch access) reads a field by its accessible name.
 // Qt names a label's buddy after the label's text without the "&" of its accelerator. A field whose caption

@@ -59,7 +59,7 @@ QString saveFailed(const Workspace& ws, const QString& reason) {
   return QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: %2.").arg(path(ws, "orv.cfg"), reason);
 }
 
-void pressApply(TOrvCfgMainForm& form) { QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton); }
+void pressApply(MainWindow& form) { QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton); }
 
 // Names in the workspace other than orv.cfg: what a save must not leave behind (temporary files, backups).
 QStringList leftovers(const Workspace& ws) {

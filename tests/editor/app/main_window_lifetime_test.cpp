@@ -53,8 +53,9 @@ void MainFormLifetimeTest::destroyVisibleWindowWithRenameBoxOpen() {
   QVERIFY(showAndActivate(*form));
   auto* view = child<QTreeView>(*form, list.toLatin1().constData());
   QVERIFY(view);
-  for (int i = 0; i < form->PageControl1->count(); ++i)
-    if (form->PageControl1->widget(i)->isAncestorOf(view)) form->PageControl1->setCurrentIndex(i);
+  auto* pages = child<QTabWidget>(*form, "PageControl1");
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->isAncestorOf(view)) pages->setCurrentIndex(i);
 
   clickRow(view, 1);
   view->edit(view->model()->index(1, 0));

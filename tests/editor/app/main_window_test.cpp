@@ -35,12 +35,12 @@ using FieldEdits = QList<QPair<QString, QString>>;  // control name, text the us
 
 const char* const NetworkFields[] = {"Pc1", "Pc2", "Pc3", "Pc4", "Pc5", "Pc6", "Pn1", "Pn2", "Pn3", "Pn4", "Socket"};
 
-void untickNetwork(TOrvCfgMainForm& form) {
+void untickNetwork(MainWindow& form) {
   auto* box = child<QCheckBox>(form, "CheckBox1");
   if (box->isChecked()) clickCheckBox(box);
 }
 
-void typeFields(TOrvCfgMainForm& form, const FieldEdits& edits) {
+void typeFields(MainWindow& form, const FieldEdits& edits) {
   untickNetwork(form);
   for (const auto& [name, text] : edits) typeInto(child<QLineEdit>(form, name.toLatin1().constData()), text);
 }
@@ -180,7 +180,7 @@ void MainFormTest::startWithReadOnlyFile() {
   QVERIFY(child<QGroupBox>(*form, "GroupBox1")->isEnabled());
 
   // Once per run: a second activation shows nothing more.
-  form->FormActivate();
+  form->activate();
   QTest::qWait(20);
   QCOMPARE(boxes.count(), 1);
 
@@ -425,10 +425,9 @@ void MainFormTest::failedSaveKeepsWindowOpen() {
   pages->setCurrentIndex(3);
   auto* apply = child<QPushButton>(*form, "Button2");
   QTest::mouseClick(apply, Qt::LeftButton);
-  QTest::qWait(20);
 
   // The user learns that nothing was saved, and why.
-  QCOMPARE(boxes.count(), 1);
+  QTRY_COMPARE(boxes.count(), 1);
   QCOMPARE(boxes.seen().first().Text, QStringLiteral("Konfiguraci se nepodařilo uložit do souboru %1: soubor je jen "
                                                      "pro čtení.")
                                           .arg(QString::fromStdString(ws.file("orv.cfg"))));

@@ -25,20 +25,20 @@ namespace {
 const char* const ViewNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft", "Error_Log"};
 const char* const FileNames[] = {"status.syn", "status.tim", "status.imp", "status.mft", "error.log"};
 
-QString viewText(TOrvCfgMainForm& form, const char* name) { return child<QPlainTextEdit>(form, name)->toPlainText(); }
+QString viewText(MainWindow& form, const char* name) { return child<QPlainTextEdit>(form, name)->toPlainText(); }
 
 // What a view shows for a file: its text, with CR LF as line breaks.
 QString shownFile(const std::string& bytes) {
   return shown(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws) {
+std::unique_ptr<MainWindow> startEditor(const Workspace& ws) {
   auto form = makeForm(ws.executableDir());
   if (!showAndActivate(*form)) return nullptr;
   return form;
 }
 
-void showErrorLogPage(TOrvCfgMainForm& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
+void showErrorLogPage(MainWindow& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
 
 const std::string PlainLog = cp(
     crlf({"12.03.2001 08:15:02\tChyba při čtení souboru C:\\ORV\\P100.PG", "12.03.2001 08:16:40\tSíť nedostupná  "}));
@@ -148,7 +148,7 @@ void StatusPagesTest::filesShownWhole() {
 
   // Read once, at the first activation: later changes of the files are not shown.
   ws.write("status.syn", "changed\r\n");
-  form->FormActivate();
+  form->activate();
   QTest::qWait(20);
   QCOMPARE(viewText(*form, "Status_Syn"), shownFile(contents[0]));
 }
@@ -161,7 +161,7 @@ void StatusPagesTest::windowPaintedBeforeFilesRead() {
   for (const char* name : FileNames) ws.write(name, "obsah\r\n");
   auto form = makeForm(ws.executableDir());
   struct FirstPaint : QObject {
-    TOrvCfgMainForm* form = nullptr;
+    MainWindow* form = nullptr;
     QStringList viewsAtFirstPaint;
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (watched == form && event->type() == QEvent::Paint && viewsAtFirstPaint.isEmpty())

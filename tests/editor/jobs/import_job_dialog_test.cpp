@@ -50,10 +50,15 @@ private:
 
 struct Dialog {
   QueuedPrompts Prompts;
-  TAddImpCfgItemForm Form{Prompts};
+  ImportJobDialog Form{Prompts, nullptr, immediateFileQueries()};
 
   QLineEdit* edit(const char* name) { return child<QLineEdit>(Form, name); }
   QPushButton* button(const char* name) { return child<QPushButton>(Form, name); }
+  // "Zavřít" once the folders and the mask now in the fields have been checked.
+  bool acceptEnabled() {
+    if (!fileChecksAnswered(&Form)) return false;
+    return button("Button7")->isEnabled();
+  }
   bool showActive() {
     Form.show();
     Form.activateWindow();
@@ -87,7 +92,7 @@ private slots:
 void AddImpFormTest::formLayout() {
   Dialog d;
   QVERIFY(d.showActive());
-  TAddImpCfgItemForm& form = d.Form;
+  ImportJobDialog& form = d.Form;
 
   QCOMPARE(form.windowTitle(), QStringLiteral("Položka konfigurace importu"));
   QVERIFY(form.isModal());
@@ -120,7 +125,7 @@ void AddImpFormTest::formLayout() {
     QCOMPARE(d.button(name)->text(), text);
   }
   QVERIFY(d.button("Button7")->isDefault());
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
 
   const QList<QPair<const char*, QString>> labels{
       {"Label1", "&Název"}, {"Label2", "&Zdroj"}, {"Label3", "&Cíl"}, {"Label4", "&Maska"}};
@@ -172,7 +177,7 @@ void AddImpFormTest::formLayout() {
 void AddImpFormTest::tabOrderAndAccelerators() {
   Dialog d;
   QVERIFY(d.showActive());
-  TAddImpCfgItemForm& form = d.Form;
+  ImportJobDialog& form = d.Form;
   QCOMPARE(form.focusWidget(), d.edit("SettingName"));
 
   // The disabled "Zavřít" is skipped, as Tab skips every disabled control.
@@ -183,7 +188,7 @@ void AddImpFormTest::tabOrderAndAccelerators() {
   typeInto(d.edit("SettingName"), QStringLiteral("job"));
   typeInto(d.edit("SourceName"), tree.path());
   typeInto(d.edit("TargetName"), tree.path());
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
   d.edit("SettingName")->setFocus();
   QCOMPARE(tabWalk(&form, 9), QStringList({"SourceName", "Button1", "TargetName", "Button2", "MaskName", "Button3",
                                            "Button7", "Button6", "SettingName"}));
@@ -258,7 +263,7 @@ void AddImpFormTest::acceptance() {
   typeInto(d.edit("SourceName"), tree.resolve(source));
   typeInto(d.edit("TargetName"), tree.resolve(target));
   typeInto(d.edit("MaskName"), tree.resolve(mask));
-  QCOMPARE(d.button("Button7")->isEnabled(), enabled);
+  QCOMPARE(d.acceptEnabled(), enabled);
 
   // Relative paths count from the process's current directory.
   const auto relative = [&](QString text) { return text.replace(QStringLiteral("<dir>/"), QString()); };
@@ -267,7 +272,7 @@ void AddImpFormTest::acceptance() {
     typeInto(d.edit("SourceName"), relative(source));
     typeInto(d.edit("TargetName"), relative(target));
     typeInto(d.edit("MaskName"), relative(mask));
-    QCOMPARE(d.button("Button7")->isEnabled(), enabled);
+    QCOMPARE(d.acceptEnabled(), enabled);
   }
 }
 
@@ -278,7 +283,7 @@ void AddImpFormTest::acceptanceFollowsEveryChange() {
   typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
   typeInto(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
   typeInto(d.edit("TargetName"), tree.path() + QStringLiteral("/dst"));
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 
   // One keystroke in any field is enough to take the offer back, and one to give it again.
   for (const char* name : {"SourceName", "TargetName"}) {
@@ -286,26 +291,26 @@ void AddImpFormTest::acceptanceFollowsEveryChange() {
     edit->setFocus();
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QVERIFY2(!d.button("Button7")->isEnabled(), name);
+    QVERIFY2(!d.acceptEnabled(), name);
     QTest::keyClicks(edit, edit == d.edit("SourceName") ? QStringLiteral("c") : QStringLiteral("t"));
-    QVERIFY2(d.button("Button7")->isEnabled(), name);
+    QVERIFY2(d.acceptEnabled(), name);
   }
   QLineEdit* mask = d.edit("MaskName");
   mask->setFocus();
   QTest::keyClicks(mask, tree.path() + QStringLiteral("/pages/a.p"));
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QTest::keyClick(mask, Qt::Key_G);
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
   QTest::keyClick(mask, Qt::Key_Backspace);
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   emptyField(mask);
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 
   QLineEdit* name = d.edit("SettingName");
   emptyField(name);
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QTest::keyClick(name, Qt::Key_Space);
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 }
 
 void AddImpFormTest::acceptanceRecheckedOnActivation() {
@@ -315,7 +320,7 @@ void AddImpFormTest::acceptanceRecheckedOnActivation() {
   typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
   typeInto(d.edit("SourceName"), tree.path() + QStringLiteral("/src"));
   typeInto(d.edit("TargetName"), tree.path() + QStringLiteral("/later"));
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
 
   // The user makes the folder in another window and comes back.
   QWidget other;
@@ -326,23 +331,10 @@ void AddImpFormTest::acceptanceRecheckedOnActivation() {
   QVERIFY(!d.button("Button7")->isEnabled());
   d.Form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&d.Form));
-  QVERIFY(d.button("Button7")->isEnabled());
+  QTRY_VERIFY(d.button("Button7")->isEnabled());
 }
 
-void AddImpFormTest::endings_data() {
-  QTest::addColumn<QString>("how");
-  QTest::addColumn<bool>("acceptable");
-  QTest::addColumn<int>("result");
-
-  QTest::newRow("Zavřít clicked") << "click Button7" << true << int(QDialog::Accepted);
-  QTest::newRow("Enter in a field") << "enter" << true << int(QDialog::Accepted);
-  QTest::newRow("Storno clicked") << "click Button6" << true << int(QDialog::Rejected);
-  QTest::newRow("Esc") << "escape" << true << int(QDialog::Rejected);
-  QTest::newRow("close box") << "close" << true << int(QDialog::Rejected);
-  // While "Zavřít" is disabled, Enter does nothing; the dialog is then cancelled.
-  QTest::newRow("Enter while Zavřít is disabled") << "enter" << false << int(QDialog::Rejected);
-  QTest::newRow("Esc while Zavřít is disabled") << "escape" << false << int(QDialog::Rejected);
-}
+void AddImpFormTest::endings_data() { addDialogEndings(); }
 
 void AddImpFormTest::endings() {
   QFETCH(QString, how);
@@ -351,23 +343,18 @@ void AddImpFormTest::endings() {
   Tree tree;
   Dialog d;
   bool stillOpen = false;
-  WhenShown<TAddImpCfgItemForm> user(Once, [&](TAddImpCfgItemForm*) {
+  WhenShown<ImportJobDialog> user(Once, [&](ImportJobDialog*) {
     typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
     typeInto(d.edit("SourceName"), tree.path());
     typeInto(d.edit("TargetName"), acceptable ? tree.path() : QStringLiteral("/nowhere/at/all"));
-    d.edit("MaskName")->setFocus();
-    if (how == QLatin1String("click Button7")) QTest::mouseClick(d.button("Button7"), Qt::LeftButton);
-    if (how == QLatin1String("click Button6")) QTest::mouseClick(d.button("Button6"), Qt::LeftButton);
-    if (how == QLatin1String("enter")) press(&d.Form, Qt::Key_Return);
-    if (how == QLatin1String("escape")) press(&d.Form, Qt::Key_Escape);
-    if (how == QLatin1String("close")) d.Form.close();
-    QTest::qWait(20);
+    QVERIFY(fileChecksAnswered(&d.Form));
+    endDialog(&d.Form, how, d.edit("MaskName"));
     stillOpen = d.Form.isVisible();
     if (stillOpen) QTest::mouseClick(d.button("Button6"), Qt::LeftButton);
   });
   const int ended = d.Form.exec();
-  QCOMPARE(ended, result);
-  QCOMPARE(stillOpen, how == QLatin1String("enter") && !acceptable);
+  QCOMPARE(ended, result < 0 ? int(QDialog::Rejected) : result);
+  QCOMPARE(stillOpen, result < 0);
 }
 
 void AddImpFormTest::folderChoosers() {
@@ -429,14 +416,14 @@ void AddImpFormTest::chosenFoldersEnableAccept() {
   d.Prompts.folderAnswers = {QStringLiteral("SRC"), QStringLiteral("DST")};
   d.Prompts.fileAnswers = {QStringLiteral("PAGES/A.PG")};
   QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QTest::mouseClick(d.button("Button2"), Qt::LeftButton);
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
   typeInto(d.edit("MaskName"), QStringLiteral("pg"));
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
   QCOMPARE(d.edit("MaskName")->text(), QStringLiteral("pages/a.pg"));
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 }
 
 void AddImpFormTest::valueTheFileCannotCarryIsRefused_data() {
@@ -474,12 +461,12 @@ void AddImpFormTest::valueTheFileCannotCarryIsRefused() {
   typeInto(d.edit("SettingName"), QStringLiteral("Sport"));
   typeInto(d.edit("SourceName"), tree.resolve(QStringLiteral("<dir>/src")));
   typeInto(d.edit("TargetName"), tree.resolve(QStringLiteral("<dir>/dst")));
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 
   QLineEdit* edit = d.edit(field.toLatin1().constData());
   const QString text = tree.resolve(typed);
   typeInto(edit, text);
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QCOMPARE(shownRefusal(&d.Form), message);
   // The character removed with the keys: the refusal goes at once.
   edit->setCursorPosition(int(text.size() - removed.size() + 1));
@@ -487,11 +474,11 @@ void AddImpFormTest::valueTheFileCannotCarryIsRefused() {
   QCOMPARE(shownRefusal(&d.Form), QString());
   // A source or target now names a folder that does not exist: disabled, but without a refusal.
   if (field == QLatin1String("SettingName") || field == QLatin1String("MaskName")) {
-    QVERIFY(d.button("Button7")->isEnabled());
+    QVERIFY(d.acceptEnabled());
   } else {
-    QVERIFY(!d.button("Button7")->isEnabled());
+    QVERIFY(!d.acceptEnabled());
     typeInto(edit, tree.resolve(QStringLiteral("<dir>/src")));
-    QVERIFY(d.button("Button7")->isEnabled());
+    QVERIFY(d.acceptEnabled());
   }
 }
 
@@ -504,7 +491,7 @@ void AddImpFormTest::chosenFolderTheFileCannotCarryIsRefused() {
   d.Prompts.folderAnswers = {tree.resolve(QStringLiteral("<dir>/a;b"))};
   QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
   QCOMPARE(d.edit("SourceName")->text(), lowerAsciiPath(tree.resolve(QStringLiteral("<dir>/a;b"))));
-  QVERIFY(!d.button("Button7")->isEnabled());
+  QVERIFY(!d.acceptEnabled());
   QCOMPARE(shownRefusal(&d.Form), QStringLiteral("Zdroj nesmí obsahovat středník."));
   d.Prompts.fileAnswers = {tree.resolve(QStringLiteral("<dir>/pages/a.pg"))};
   QTest::mouseClick(d.button("Button3"), Qt::LeftButton);
@@ -512,28 +499,28 @@ void AddImpFormTest::chosenFolderTheFileCannotCarryIsRefused() {
   d.Prompts.folderAnswers = {tree.resolve(QStringLiteral("<dir>/src"))};
   QTest::mouseClick(d.button("Button1"), Qt::LeftButton);
   QCOMPARE(shownRefusal(&d.Form), QString());
-  QVERIFY(d.button("Button7")->isEnabled());
+  QVERIFY(d.acceptEnabled());
 }
 
 void AddImpFormTest::loadAndTextsAsTyped() {
   Dialog d;
   const TImpCfgItem stored{cp("Počasí"), "c:\\import\\pocasi", "c:\\orv\\pocasi", "*.pg"};
-  d.Form.LoadImportDialog(stored);
+  d.Form.load(stored);
   QVERIFY(d.showActive());
   QCOMPARE(d.edit("SettingName")->text(), QStringLiteral("Počasí"));
   QCOMPARE(d.edit("SourceName")->text(), QStringLiteral("c:\\import\\pocasi"));
   QCOMPARE(d.edit("TargetName")->text(), QStringLiteral("c:\\orv\\pocasi"));
   QCOMPARE(d.edit("MaskName")->text(), QStringLiteral("*.pg"));
   // Folders that do not exist here: shown as stored, but "Zavřít" stays disabled.
-  QVERIFY(!d.button("Button7")->isEnabled());
-  QVERIFY(d.Form.job() == stored);
+  QVERIFY(!d.acceptEnabled());
+  QVERIFY(d.Form.item() == stored);
 
   // Blanks at either end and the letter case stay as typed.
   typeInto(d.edit("SettingName"), QStringLiteral("  Nové Počasí "));
   typeInto(d.edit("SourceName"), QStringLiteral(" C:\\Import\\Pocasi"));
   typeInto(d.edit("TargetName"), QStringLiteral("C:\\ORV "));
   typeInto(d.edit("MaskName"), QStringLiteral("*.PG  "));
-  const TImpCfgItem typed = d.Form.job();
+  const TImpCfgItem typed = d.Form.item();
   QCOMPARE(QString::fromStdString(typed.Name), QString::fromStdString(cp("  Nové Počasí ")));
   QCOMPARE(QString::fromStdString(typed.Source), QStringLiteral(" C:\\Import\\Pocasi"));
   QCOMPARE(QString::fromStdString(typed.Target), QStringLiteral("C:\\ORV "));
@@ -545,7 +532,7 @@ void AddImpFormTest::screenshot() {
   const QString folder = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
   if (folder.isEmpty()) QSKIP("ORV_SCREENSHOT_DIR is not set");
   Dialog d;
-  d.Form.LoadImportDialog({cp("Počasí"), "c:\\import\\pocasi", "c:\\orv\\pocasi", "*.pg"});
+  d.Form.load({cp("Počasí"), "c:\\import\\pocasi", "c:\\orv\\pocasi", "*.pg"});
   QVERIFY(d.showActive());
   const QString path = QDir(folder).filePath(QStringLiteral("add_imp_form.png"));
   QVERIFY(d.Form.grab().save(path));

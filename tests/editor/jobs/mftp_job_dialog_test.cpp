@@ -1,5 +1,5 @@
-// "Nastavení MFTP": its form, its keys, the ranges of the page and the interval, loading from a row's texts
-// and how it ends.
+// "Nastavení MFTP": its form, its keys, the ranges of the page and the interval, loading a job and how it
+// ends.
 
 #include "jobs/mftp_job_dialog.h"
 
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <limits>
 
 #include "gui_test_support.h"
 #include "test_support.h"
@@ -21,7 +22,7 @@ using orv::test::cp;
 namespace {
 
 struct Dialog {
-  TAddMftpCfgItemForm Form;
+  MftpJobDialog Form;
 
   QLineEdit* name() { return child<QLineEdit>(Form, "SettingName"); }
   SpinEdit* page() { return child<SpinEdit>(Form, "PageNo"); }
@@ -50,8 +51,8 @@ private slots:
   void typedValuesBroughtIntoRange();
   void arrowsStopAtBounds_data();
   void arrowsStopAtBounds();
-  void loadFromRowTexts_data();
-  void loadFromRowTexts();
+  void loadJob_data();
+  void loadJob();
   void endings_data();
   void endings();
   void enterInANumberFieldStoresTheBoundedValue_data();
@@ -63,7 +64,7 @@ private slots:
 void AddMftpFormTest::formLayout() {
   Dialog d;
   QVERIFY(d.showActive());
-  TAddMftpCfgItemForm& form = d.Form;
+  MftpJobDialog& form = d.Form;
 
   QCOMPARE(form.windowTitle(), QStringLiteral("Nastavení MFTP"));
   QVERIFY(form.isModal());
@@ -119,17 +120,17 @@ void AddMftpFormTest::startValues() {
   QVERIFY(d.name()->text().isEmpty());
   QCOMPARE(d.page()->text(), QStringLiteral("100"));
   QCOMPARE(d.interval()->text(), QStringLiteral("1"));
-  QCOMPARE(d.page()->MinValue(), 100);
-  QCOMPARE(d.page()->MaxValue(), 899);
-  QCOMPARE(d.interval()->MinValue(), 1);
-  QCOMPARE(d.interval()->MaxValue(), 5000);
+  QCOMPARE(d.page()->minimum(), 100);
+  QCOMPARE(d.page()->maximum(), 899);
+  QCOMPARE(d.interval()->minimum(), 1);
+  QCOMPARE(d.interval()->maximum(), 5000);
   QVERIFY(!d.accept()->isEnabled());
 }
 
 void AddMftpFormTest::tabOrderAndAccelerators() {
   Dialog d;
   QVERIFY(d.showActive());
-  TAddMftpCfgItemForm& form = d.Form;
+  MftpJobDialog& form = d.Form;
   QCOMPARE(form.focusWidget(), d.name());
   QCOMPARE(tabWalk(&form, 3), QStringList({"PageNo", "Delay", "Button6"}));
   typeInto(d.name(), QStringLiteral("Titulky"));
@@ -270,44 +271,28 @@ void AddMftpFormTest::arrowsStopAtBounds() {
   QCOMPARE(spin->text(), QString::number(upper));
 }
 
-void AddMftpFormTest::loadFromRowTexts_data() {
-  QTest::addColumn<QString>("pageText");
-  QTest::addColumn<QString>("intervalText");
+void AddMftpFormTest::loadJob_data() {
+  QTest::addColumn<int>("storedPage");
+  QTest::addColumn<int>("storedInterval");
   QTest::addColumn<int>("page");
   QTest::addColumn<int>("interval");
 
-  QTest::newRow("in range") << "250"
-                            << "30" << 250 << 30;
-  QTest::newRow("bounds") << "899"
-                          << "5000" << 899 << 5000;
-  QTest::newRow("page above, interval zero") << "950"
-                                             << "0" << 899 << 1;
-  QTest::newRow("page below, interval above") << "99"
-                                              << "5001" << 100 << 5000;
-  QTest::newRow("negative numbers") << "-300"
-                                    << "-5" << 100 << 1;
-  // Texts that are no whole number: page 100, interval 5 (not the form's 1).
-  QTest::newRow("letters") << "abc"
-                           << "xyz" << 100 << 5;
-  QTest::newRow("empty texts") << ""
-                               << "" << 100 << 5;
-  QTest::newRow("trailing garbage") << "300x"
-                                    << "3.5" << 100 << 5;
-  QTest::newRow("hexadecimal is no decimal") << "$12C"
-                                             << "$10" << 100 << 5;
-  QTest::newRow("page only readable") << "300"
-                                      << "" << 300 << 5;
-  QTest::newRow("interval only readable") << ""
-                                          << "60" << 100 << 60;
+  QTest::newRow("in range") << 250 << 30 << 250 << 30;
+  QTest::newRow("bounds") << 899 << 5000 << 899 << 5000;
+  QTest::newRow("page above, interval zero") << 950 << 0 << 899 << 1;
+  QTest::newRow("page below, interval above") << 99 << 5001 << 100 << 5000;
+  QTest::newRow("negative numbers") << -300 << -5 << 100 << 1;
+  QTest::newRow("the ends of the integers") << std::numeric_limits<int>::max() << std::numeric_limits<int>::min()
+                                            << 899 << 1;
 }
 
-void AddMftpFormTest::loadFromRowTexts() {
-  QFETCH(QString, pageText);
-  QFETCH(QString, intervalText);
+void AddMftpFormTest::loadJob() {
+  QFETCH(int, storedPage);
+  QFETCH(int, storedInterval);
   QFETCH(int, page);
   QFETCH(int, interval);
   Dialog d;
-  d.Form.LoadMftpDialog(QStringLiteral(" Titulky "), pageText, intervalText);
+  d.Form.load({cp(" Titulky "), storedPage, storedInterval});
   QVERIFY(d.showActive());
   QCOMPARE(d.name()->text(), QStringLiteral(" Titulky "));
   QCOMPARE(d.page()->text(), QString::number(page));
@@ -315,40 +300,24 @@ void AddMftpFormTest::loadFromRowTexts() {
   QVERIFY(d.accept()->isEnabled());
 }
 
-void AddMftpFormTest::endings_data() {
-  QTest::addColumn<QString>("how");
-  QTest::addColumn<bool>("named");
-  QTest::addColumn<int>("result");
-
-  QTest::newRow("Zavřít clicked") << "click Button7" << true << int(QDialog::Accepted);
-  QTest::newRow("Enter") << "enter" << true << int(QDialog::Accepted);
-  QTest::newRow("Storno clicked") << "click Button6" << true << int(QDialog::Rejected);
-  QTest::newRow("Esc") << "escape" << true << int(QDialog::Rejected);
-  QTest::newRow("close box") << "close" << true << int(QDialog::Rejected);
-  QTest::newRow("Enter without a name") << "enter" << false << int(QDialog::Rejected);
-}
+void AddMftpFormTest::endings_data() { addDialogEndings(); }
 
 void AddMftpFormTest::endings() {
   QFETCH(QString, how);
-  QFETCH(bool, named);
+  QFETCH(bool, acceptable);
   QFETCH(int, result);
   Dialog d;
   bool stillOpen = false;
-  WhenShown<TAddMftpCfgItemForm> user(Once, [&](TAddMftpCfgItemForm*) {
-    if (named) typeInto(d.name(), QStringLiteral("Titulky"));
-    d.interval()->setFocus();
-    if (how == QLatin1String("click Button7")) QTest::mouseClick(d.accept(), Qt::LeftButton);
-    if (how == QLatin1String("click Button6")) QTest::mouseClick(d.cancel(), Qt::LeftButton);
-    if (how == QLatin1String("enter")) press(&d.Form, Qt::Key_Return);
-    if (how == QLatin1String("escape")) press(&d.Form, Qt::Key_Escape);
-    if (how == QLatin1String("close")) d.Form.close();
-    QTest::qWait(20);
+  WhenShown<MftpJobDialog> user(Once, [&](MftpJobDialog*) {
+    // A name is all "Zavřít" needs.
+    if (acceptable) typeInto(d.name(), QStringLiteral("Titulky"));
+    endDialog(&d.Form, how, d.interval());
     stillOpen = d.Form.isVisible();
     if (stillOpen) QTest::mouseClick(d.cancel(), Qt::LeftButton);
   });
   const int ended = d.Form.exec();
-  QCOMPARE(ended, result);
-  QCOMPARE(stillOpen, !named);
+  QCOMPARE(ended, result < 0 ? int(QDialog::Rejected) : result);
+  QCOMPARE(stillOpen, result < 0);
 }
 
 void AddMftpFormTest::enterInANumberFieldStoresTheBoundedValue_data() {
@@ -372,7 +341,7 @@ void AddMftpFormTest::enterInANumberFieldStoresTheBoundedValue() {
   QFETCH(int, page);
   QFETCH(int, interval);
   Dialog d;
-  WhenShown<TAddMftpCfgItemForm> user(Once, ActivateFirst, [&](TAddMftpCfgItemForm*) {
+  WhenShown<MftpJobDialog> user(Once, ActivateFirst, [&](MftpJobDialog*) {
     typeInto(d.name(), QStringLiteral("Titulky"));
     auto* spin = child<SpinEdit>(d.Form, field.toLatin1().constData());
     typeInto(spin, typed);
@@ -381,13 +350,13 @@ void AddMftpFormTest::enterInANumberFieldStoresTheBoundedValue() {
   });
   QCOMPARE(d.Form.exec(), int(QDialog::Accepted));
   QVERIFY(user.waitForCount(1));
-  QCOMPARE(d.Form.job().Page, page);
-  QCOMPARE(d.Form.job().Interval, interval);
+  QCOMPARE(d.Form.item().Page, page);
+  QCOMPARE(d.Form.item().Interval, interval);
 }
 
 void AddMftpFormTest::jobAsTyped() {
   Dialog d;
-  WhenShown<TAddMftpCfgItemForm> user(Once, [&](TAddMftpCfgItemForm*) {
+  WhenShown<MftpJobDialog> user(Once, [&](MftpJobDialog*) {
     typeInto(d.name(), QStringLiteral("  Zpravodajství "));
     typeInto(d.page(), QStringLiteral("0250"));
     typeInto(d.interval(), QStringLiteral("30"));
@@ -395,7 +364,7 @@ void AddMftpFormTest::jobAsTyped() {
   });
   const int ended = d.Form.exec();
   QCOMPARE(ended, int(QDialog::Accepted));
-  const TMftpCfgItem job = d.Form.job();
+  const TMftpCfgItem job = d.Form.item();
   QCOMPARE(QString::fromStdString(job.Name), QString::fromStdString(cp("  Zpravodajství ")));
   QCOMPARE(job.Page, 250);
   QCOMPARE(job.Interval, 30);
@@ -406,7 +375,7 @@ void AddMftpFormTest::screenshot() {
   const QString folder = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
   if (folder.isEmpty()) QSKIP("ORV_SCREENSHOT_DIR is not set");
   Dialog d;
-  d.Form.LoadMftpDialog(QStringLiteral("Titulky"), QStringLiteral("888"), QStringLiteral("60"));
+  d.Form.load({"Titulky", 888, 60});
   QVERIFY(d.showActive());
   QVERIFY(d.Form.grab().save(QDir(folder).filePath(QStringLiteral("add_mftp_form.png"))));
 }

@@ -114,7 +114,7 @@ void ChoosersTest::folderChooserThroughPrompts() {
   Owner owner;
   QueuedPrompts prompts;
   prompts.folderAnswers << answer;
-  QCOMPARE(ChooseFolder(prompts, &owner.window), result);
+  QCOMPARE(chooseFolder(prompts, &owner.window), result);
   QCOMPARE(prompts.folderCalls.size(), 1);
   QCOMPARE(prompts.folderCalls[0].Argument, FolderTitle);
   QCOMPARE(prompts.folderCalls[0].Owner, &owner.window);
@@ -143,7 +143,7 @@ void ChoosersTest::pageFileChooserThroughPrompts() {
   owner.field->setText(fieldText);
   QueuedPrompts prompts;
   prompts.fileAnswers << answer;
-  ChoosePageFile(prompts, &owner.window, owner.field);
+  choosePageFile(prompts, &owner.window, owner.field);
   QCOMPARE(owner.field->text(), fieldAfter);
   QCOMPARE(prompts.fileCalls.size(), 1);
   QCOMPARE(prompts.fileCalls[0].Argument, fieldText);  // starts from the field's text
@@ -170,7 +170,7 @@ void ChoosersTest::realFolderChooser() {
     typeName(dialog, chosen);
     pressAccept(dialog);
   });
-  const QString result = ChooseFolder(prompts, &owner.window);
+  const QString result = chooseFolder(prompts, &owner.window);
   QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   QCOMPARE(result, lowerAsciiPath(native(chosen)));
@@ -183,7 +183,7 @@ void ChoosersTest::realFolderChooserCancelled() {
   owner.field->setText(QStringLiteral("C:\\Before"));
   UiPrompts prompts;
   WhenShown<QFileDialog> driver(Once, [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-  QCOMPARE(ChooseFolder(prompts, &owner.window), QString());
+  QCOMPARE(chooseFolder(prompts, &owner.window), QString());
   QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
 }
@@ -219,7 +219,7 @@ void ChoosersTest::realPageFileChooserTakesTypedMissingName() {
     typeName(dialog, QStringLiteral("NewPage"));
     pressAccept(dialog);
   });
-  ChoosePageFile(prompts, &owner.window, owner.field);
+  choosePageFile(prompts, &owner.window, owner.field);
   QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   // The default suffix went on, and the whole path came back with A-Z lowered.
@@ -241,7 +241,7 @@ void ChoosersTest::realPageFileChooserCancelled() {
     QVERIFY(box && box->button(QDialogButtonBox::Cancel));
     QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
   });
-  ChoosePageFile(prompts, &owner.window, owner.field);
+  choosePageFile(prompts, &owner.window, owner.field);
   QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   QCOMPARE(owner.field->text(), QStringLiteral("C:\\Keep\\*.PG"));
@@ -301,9 +301,9 @@ void ChoosersTest::deleteInChooserRemovesNothing() {
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
   if (folderChooser)
-    ChooseFolder(prompts, &owner.window);
+    chooseFolder(prompts, &owner.window);
   else
-    ChoosePageFile(prompts, &owner.window, owner.field);
+    choosePageFile(prompts, &owner.window, owner.field);
   QVERIFY(driver.waitForCount(1));
   QVERIFY(!driver.leftOpen());
   QVERIFY2(QFileInfo::exists(victim), qPrintable(victim));

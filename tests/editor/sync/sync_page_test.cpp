@@ -35,14 +35,14 @@ std::string mainBlock(std::initializer_list<std::string_view> lines) {
   return file + cp(crlf({"[END]", "[SYNC_END]"}));
 }
 
-QStringList pairTexts(TOrvCfgMainForm& form) {
+QStringList pairTexts(MainWindow& form) {
   QStringList texts;
   for (const char* name : PairFields) texts << child<QLineEdit>(form, name)->text();
   return texts;
 }
 
 struct Page {
-  explicit Page(TOrvCfgMainForm& form)
+  explicit Page(MainWindow& form)
       : Network(child<QCheckBox>(form, "CheckBox1")),
         Socket(child<QLineEdit>(form, "Socket")),
         Ck1(child<QLineEdit>(form, "Ck1")),
@@ -62,7 +62,7 @@ struct Page {
 };
 
 // A started editor on `file` (none when empty), active, with the network group open for typing.
-std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws, const std::string& file, bool openNetwork = true) {
+std::unique_ptr<MainWindow> startEditor(const Workspace& ws, const std::string& file, bool openNetwork = true) {
   if (!file.empty()) ws.write("orv.cfg", file);
   auto form = makeForm(ws.executableDir());
   if (!showAndActivate(*form)) return nullptr;
@@ -511,8 +511,9 @@ void SyncPageTest::wheelTurnsOnlyTheFocusedField() {
   auto form = startEditor(ws, mainBlock({"TIMER=5000", "LANGUAGE=D", "LOOP DELAY=100", "ERROR LOG LIMIT=100"}), false);
   QVERIFY(form);
   auto* field = child<QWidget>(*form, name.toLatin1().constData());
+  auto* pages = child<QTabWidget>(*form, "PageControl1");
   for (QWidget* page = field; page; page = page->parentWidget())
-    if (form->PageControl1->indexOf(page) >= 0) form->PageControl1->setCurrentWidget(page);
+    if (pages->indexOf(page) >= 0) pages->setCurrentWidget(page);
   QVERIFY(field->isVisible());
   const auto shown = [field] {
     if (auto* list = qobject_cast<QComboBox*>(field)) return list->currentText();
@@ -528,7 +529,7 @@ void SyncPageTest::wheelTurnsOnlyTheFocusedField() {
 
   // The mouse passes over the field on its way elsewhere: the setting stays, and the wheel does not take
   // the focus to the field either.
-  form->Button1->setFocus();
+  child<QPushButton>(*form, "Button1")->setFocus();
   turnWheel();
   QCOMPARE(shown(), before);
   QVERIFY((field->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);

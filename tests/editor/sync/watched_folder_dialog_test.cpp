@@ -11,20 +11,23 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "dialog_controls.h"
 #include "gui_test_support.h"
 #include "prompts/choosers.h"
+#include "test_support.h"
 #include "widgets/save_refusal.h"
 #include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;
+using orv::test::cp;
 
 namespace {
 
@@ -47,16 +50,23 @@ struct Tree {
   }
 };
 
+// The entry that a line of the tables shows: the pages in its first 20 characters, then the mask as typed.
+TSyncPages entryOf(const QString& line) { return {toCp(line.left(20).trimmed()), toCp(line.mid(20))}; }
+
 // The dialog with its prompts, shown and active as when the page opens it.
 struct Dialog {
   QueuedPrompts prompts;
-  std::unique_ptr<TAddSyncCfgItemForm> form;
+  std::unique_ptr<WatchedFolderDialog> form;
+  WatchedFolderControls ui;
 
-  // `load` fills the fields before the dialog is shown, as "Upravit" does.
+  // The folder and the entries of `lines` loaded before the dialog is shown, as "Upravit" does.
   explicit Dialog(const QString& folder = {}, const QStringList& lines = {}, bool show = true)
-      : form(std::make_unique<TAddSyncCfgItemForm>(&prompts)) {
-    if (!folder.isEmpty()) form->FolderName->setText(folder);
-    if (!lines.isEmpty()) form->setEntryLines(lines);
+      : form(std::make_unique<WatchedFolderDialog>(prompts, nullptr, immediateFileQueries())), ui(*form) {
+    if (!folder.isEmpty() || !lines.isEmpty()) {
+      TSyncCfgItem loaded{"", toCp(folder), {}};
+      for (const QString& line : lines) loaded.PageEntries.push_back(entryOf(line));
+      form->load(loaded);
+    }
     if (show) open();
   }
   void open() {
@@ -64,34 +74,17 @@ struct Dialog {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
   }
-  TAddSyncCfgItemForm* operator->() const { return form.get(); }
-  TAddSyncCfgItemForm& operator*() const { return *form; }
+  const WatchedFolderControls* operator->() const { return &ui; }
 
-  QString line(int row) const { return form->PagesList->item(row)->text(); }
-  QStringList lines() const { return form->entryLines(); }
+  QString line(int row) const { return ui.PagesList->model()->index(row, 0).data().toString(); }
+  QStringList lines() const { return listTexts(ui.PagesList); }
   int selectedRow() const {
-    const auto items = form->PagesList->selectedItems();
-    return items.isEmpty() ? -1 : form->PagesList->row(items.first());
+    const auto rows = ui.PagesList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
   }
-  bool acceptEnabled() const { return form->Button7->isEnabled(); }
+  // "Zavřít" once the folder and the mask now in the fields have been checked.
+  bool acceptEnabled() const { return fileChecksAnswered(form.get()) && ui.Button7->isEnabled(); }
 };
-
-// The entry the user makes: "Přidat", the values, "Upravit přístupová práva".
-void addSinglePage(Dialog& d, int page, const QString& mask = {}) {
-  click(d->AddPagesBtn);
-  typeInto(d->OnePageValue, QString::number(page));
-  typeInto(d->MaskName, mask);
-  click(d->UpDateBtn);
-}
-
-void addRange(Dialog& d, int from, int to, const QString& mask = {}) {
-  click(d->AddPagesBtn);
-  click(d->RangePages);
-  typeInto(d->FromPage, QString::number(from));
-  typeInto(d->ToPage, QString::number(to));
-  typeInto(d->MaskName, mask);
-  click(d->UpDateBtn);
-}
 
 }  // namespace
 
@@ -135,10 +128,10 @@ void AddSyncFormTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(f
 
 void AddSyncFormTest::layoutAndStartingState() {
   Dialog d(QString(), {QStringLiteral("Stránka: 150        ")});
-  QCOMPARE(d->windowTitle(), QStringLiteral("Položka konfigurace synchronizeru"));
-  QCOMPARE(d->objectName(), QStringLiteral("AddSyncCfgItemForm"));
-  QCOMPARE(d->minimumSize(), d->maximumSize());
-  QVERIFY(d->width() >= 446 && d->height() >= 408);
+  QCOMPARE(d.form->windowTitle(), QStringLiteral("Položka konfigurace synchronizeru"));
+  QCOMPARE(d.form->objectName(), QStringLiteral("AddSyncCfgItemForm"));
+  QCOMPARE(d.form->minimumSize(), d.form->maximumSize());
+  QVERIFY(d.form->width() >= 446 && d.form->height() >= 408);
 
   const QList<QPair<const char*, QString>> buttons = {{"Button1", "Procházet"},
                                                       {"AddPagesBtn", "Přidat"},
@@ -148,24 +141,24 @@ void AddSyncFormTest::layoutAndStartingState() {
                                                       {"Button7", "Zavřít"},
                                                       {"Button6", "Storno"}};
   for (const auto& [name, text] : buttons) {
-    auto* button = child<QPushButton>(*d, name);
+    auto* button = child<QPushButton>(*d.form, name);
     QVERIFY2(button, name);
     QCOMPARE(button->text(), text);
   }
-  QCOMPARE(child<QRadioButton>(*d, "OnePage")->text(), QStringLiteral("Jednotlivá stránka"));
-  QCOMPARE(child<QRadioButton>(*d, "RangePages")->text(), QStringLiteral("Rozsah"));
-  QVERIFY(child<QLineEdit>(*d, "SettingName") && child<QLineEdit>(*d, "FolderName") &&
-          child<QLineEdit>(*d, "MaskName"));
-  QVERIFY(child<QListWidget>(*d, "PagesList") && child<QFrame>(*d, "Panel2"));
-  QVERIFY(child<SpinEdit>(*d, "OnePageValue") && child<SpinEdit>(*d, "FromPage") && child<SpinEdit>(*d, "ToPage"));
+  QCOMPARE(child<QRadioButton>(*d.form, "OnePage")->text(), QStringLiteral("Jednotlivá stránka"));
+  QCOMPARE(child<QRadioButton>(*d.form, "RangePages")->text(), QStringLiteral("Rozsah"));
+  QVERIFY(child<QLineEdit>(*d.form, "SettingName") && child<QLineEdit>(*d.form, "FolderName") &&
+          child<QLineEdit>(*d.form, "MaskName"));
+  QVERIFY(child<QListView>(*d.form, "PagesList") && child<QFrame>(*d.form, "Panel2"));
+  QVERIFY(child<SpinEdit>(*d.form, "OnePageValue") && child<SpinEdit>(*d.form, "FromPage") && child<SpinEdit>(*d.form, "ToPage"));
   QVERIFY(d->Button7->isDefault());
 
   QStringList labels;
-  for (const QLabel* label : d->findChildren<QLabel*>()) labels << label->text();
+  for (const QLabel* label : d.form->findChildren<QLabel*>()) labels << label->text();
   for (const char* text : {"&Název", "&Adresář", "Rozsah přístupových práv", "&Stránky", "Od", "Do", "&Maska"})
     QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
-  for (const char* name : {"ListTitle", "FromLabel", "ToLabel"}) QVERIFY(child<QLabel>(*d, name)->font().bold());
-  QVERIFY(child<QLabel>(*d, "ListTitle")->alignment() & Qt::AlignHCenter);
+  for (const char* name : {"ListTitle", "FromLabel", "ToLabel"}) QVERIFY(child<QLabel>(*d.form, name)->font().bold());
+  QVERIFY(child<QLabel>(*d.form, "ListTitle")->alignment() & Qt::AlignHCenter);
   // The entry lines are columns of characters: "Courier New", or a font whose letters are as wide.
   QCOMPARE(d->PagesList->font().families().value(0), QStringLiteral("Courier New"));
   const QFontMetrics pitch(d->PagesList->font());
@@ -181,8 +174,8 @@ void AddSyncFormTest::layoutAndStartingState() {
   QVERIFY(!d.acceptEnabled());
   QVERIFY(!d->OnePage->isChecked() && !d->RangePages->isChecked());
   QCOMPARE(d.selectedRow(), -1);
-  QCOMPARE(d->OnePageValue->MinValue(), 100);
-  QCOMPARE(d->OnePageValue->MaxValue(), 899);
+  QCOMPARE(d->OnePageValue->minimum(), 100);
+  QCOMPARE(d->OnePageValue->maximum(), 899);
   QCOMPARE(d->OnePageValue->text(), QStringLiteral("100"));
   for (SpinEdit* spin : {d->FromPage, d->ToPage}) {
     QVERIFY(!spin->bounded());
@@ -193,8 +186,8 @@ void AddSyncFormTest::layoutAndStartingState() {
   click(d->AddPagesBtn);
   click(d->RangePages);
   d->OnePageValue->show();  // both value rows at once, to check both
-  const QRect inside = d->rect();
-  for (QWidget* w : d->findChildren<QWidget*>()) {
+  const QRect inside = d.form->rect();
+  for (QWidget* w : d.form->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")) || !w->parentWidget() ||
         (w->parentWidget() != d.form.get() && w->parentWidget() != d->Panel2))
       continue;
@@ -203,7 +196,7 @@ void AddSyncFormTest::layoutAndStartingState() {
     if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
       QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
   }
-  if (qEnvironmentVariableIsSet("ORV_SCREENSHOTS")) d->grab().save(QStringLiteral("/tmp/add_sync_form.png"));
+  if (qEnvironmentVariableIsSet("ORV_SCREENSHOTS")) d.form->grab().save(QStringLiteral("/tmp/add_sync_form.png"));
 }
 
 void AddSyncFormTest::tabOrder() {
@@ -274,7 +267,7 @@ void AddSyncFormTest::addInNewDialog() {
   QCOMPARE(d->OnePageValue->text(), QStringLiteral("100"));
   QCOMPARE(d->MaskName->text(), QString());
   QVERIFY(d->DelPagesBtn->isEnabled());
-  QVERIFY(!d->HasPageEntries());
+  QVERIFY(!!d.form->item().PageEntries.empty());
   QVERIFY(!d.acceptEnabled());  // the folder exists, but no entry is filled yet
   // A second placeholder is appended at the end and selected.
   click(d->AddPagesBtn);
@@ -286,12 +279,12 @@ void AddSyncFormTest::addInNewDialog() {
 void AddSyncFormTest::singlePageLine() {
   Tree tree;
   Dialog d;
-  addSinglePage(d, 150);
+  addEntry(d.ui, 150, -1);
   QCOMPARE(d.lines(), QStringList{QStringLiteral("Stránka: 150        ")});
   QCOMPARE(d.line(0).size(), 20);
   QCOMPARE(d.selectedRow(), 0);  // the line stays selected and the editor shows it
   QCOMPARE(d->OnePageValue->text(), QStringLiteral("150"));
-  QVERIFY(d->HasPageEntries());
+  QVERIFY(!d.form->item().PageEntries.empty());
   QVERIFY(!d.acceptEnabled());
   typeInto(d->FolderName, tree.path(QStringLiteral("Data")));
   QVERIFY(d.acceptEnabled());
@@ -312,7 +305,7 @@ void AddSyncFormTest::rangeLineReadsBackIntoRange() {
   click(d->AddPagesBtn);
   click(d->RangePages);
   QVERIFY(d->FromPage->isVisible() && d->ToPage->isVisible() && !d->OnePageValue->isVisible());
-  QVERIFY(child<QLabel>(*d, "FromLabel")->isVisible() && child<QLabel>(*d, "ToLabel")->isVisible());
+  QVERIFY(child<QLabel>(*d.form, "FromLabel")->isVisible() && child<QLabel>(*d.form, "ToLabel")->isVisible());
   // The placeholder holds no range: the editor offers the whole span.
   QCOMPARE(d->FromPage->text(), QStringLiteral("100"));
   QCOMPARE(d->ToPage->text(), QStringLiteral("899"));
@@ -335,11 +328,11 @@ void AddSyncFormTest::rangeLineReadsBackIntoRange() {
 
 void AddSyncFormTest::rangesAreStoredAsEntered() {
   Dialog d;
-  addRange(d, 500, 100);
+  addEntry(d.ui, 500, 100);
   QCOMPARE(d.line(0), QStringLiteral("Rozsah : 500..100   "));
   QCOMPARE(d->FromPage->text(), QStringLiteral("500"));
   QCOMPARE(d->ToPage->text(), QStringLiteral("100"));
-  addRange(d, 100, 99999, QStringLiteral("m.pg"));
+  addEntry(d.ui, 100, 99999, QStringLiteral("m.pg"));
   QCOMPARE(d.line(1), QStringLiteral("Rozsah : 100..99999 m.pg"));
   // Ranges that the file cannot carry are refused (see entryTheFileCannotCarryIsRefused).
   QCOMPARE(d.lines().size(), 2);
@@ -444,7 +437,7 @@ void AddSyncFormTest::spinFieldsWithoutNumbers() {
   typeInto(d->FromPage, QString());
   typeInto(d->ToPage, QString());
   QVERIFY(!d->UpDateBtn->isEnabled());
-  QCOMPARE(d->Refusal->text(), QStringLiteral("Stránky: rozsah musí začínat trojmístným číslem."));
+  QCOMPARE(shownRefusal(d.form.get()), QStringLiteral("Stránky: rozsah musí začínat trojmístným číslem."));
   click(d->UpDateBtn);
   QCOMPARE(d.line(0), QStringLiteral("Stránka: 100        "));
 }
@@ -482,9 +475,13 @@ void AddSyncFormTest::selectingLineLoadsEditor() {
   // Start from the other kind of line, so that nothing is left over from it.
   const QString other =
       range ? QStringLiteral("Stránka: 777        other.pg") : QStringLiteral("Rozsah : 300..400   other.pg");
-  Dialog d(QString(), {line, other});
-  clickRow(d->PagesList, 1);
-  clickRow(d->PagesList, 0);
+  // A new entry is never loaded: it is added with "Přidat", after the other line.
+  const bool newEntry = line == Placeholder;
+  Dialog d(QString(), newEntry ? QStringList{other} : QStringList{line, other});
+  if (newEntry) click(d->AddPagesBtn);
+  const int at = newEntry ? 1 : 0;
+  clickRow(d->PagesList, 1 - at);
+  clickRow(d->PagesList, at);
   QVERIFY(d->Panel2->isVisible());
   QCOMPARE(d->RangePages->isChecked(), range);
   QCOMPARE(d->OnePage->isChecked(), !range);
@@ -498,7 +495,7 @@ void AddSyncFormTest::selectingLineLoadsEditor() {
     QCOMPARE(d->OnePageValue->text(), QString::number(page));
   }
   QCOMPARE(d->MaskName->text(), mask);
-  QCOMPARE(d.lines(), QStringList({line, other}));  // selecting changes no line
+  QCOMPARE(d.lines(), newEntry ? QStringList({other, line}) : QStringList({line, other}));  // selecting changes no line
 }
 
 void AddSyncFormTest::keyboardSelectsLines() {
@@ -614,7 +611,7 @@ void AddSyncFormTest::acceptFollowsMask() {
 void AddSyncFormTest::acceptFollowsEveryChange() {
   Tree tree;
   Dialog d;
-  addSinglePage(d, 150);
+  addEntry(d.ui, 150, -1);
   // Every key in the folder field: enabled exactly while the text names an existing folder.
   const QString folder = tree.path(QStringLiteral("Data"));
   d->FolderName->setFocus();
@@ -662,23 +659,26 @@ void AddSyncFormTest::acceptFollowsEveryChange() {
 void AddSyncFormTest::acceptStartsFromLoadedFolder_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<int>("added");  // new entries added with "Přidat" once the dialog is up
   QTest::addColumn<bool>("enabled");
-  const QStringList filled = {QStringLiteral("Stránka: 150        "), Placeholder};
-  QTest::newRow("existing folder with entries") << "Data" << filled << true;
-  QTest::newRow("missing folder") << "Missing" << filled << false;
-  QTest::newRow("placeholder only") << "Data" << QStringList{Placeholder} << false;
-  QTest::newRow("no entries") << "Data" << QStringList() << false;
+  const QStringList filled = {QStringLiteral("Stránka: 150        ")};
+  QTest::newRow("existing folder with entries") << "Data" << filled << 1 << true;
+  QTest::newRow("missing folder") << "Missing" << filled << 1 << false;
+  QTest::newRow("placeholder only") << "Data" << QStringList() << 1 << false;
+  QTest::newRow("no entries") << "Data" << QStringList() << 0 << false;
 }
 
 void AddSyncFormTest::acceptStartsFromLoadedFolder() {
   QFETCH(QString, folder);
   QFETCH(QStringList, lines);
+  QFETCH(int, added);
   QFETCH(bool, enabled);
   Tree tree;
-  // Loaded as the page loads it: the folder first, then the lines, then shown.
+  // Loaded as the page loads it, then shown.
   Dialog d(tree.path(folder), lines);
-  QCOMPARE(d.acceptEnabled(), enabled);
   QVERIFY(!d->Panel2->isVisible());
+  for (int i = 0; i < added; ++i) click(d->AddPagesBtn);
+  QCOMPARE(d.acceptEnabled(), enabled);
 }
 
 void AddSyncFormTest::acceptRecheckedOnReturn() {
@@ -693,7 +693,7 @@ void AddSyncFormTest::acceptRecheckedOnReturn() {
   QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
   QVERIFY(QDir(tree.path(QStringLiteral("Gone"))).removeRecursively());
   d.open();
-  QVERIFY(!d.acceptEnabled());
+  QTRY_VERIFY(!d->Button7->isEnabled());
 }
 
 void AddSyncFormTest::removeEntryAsksFirst_data() {
@@ -774,51 +774,27 @@ void AddSyncFormTest::browseForPageFile() {
   QCOMPARE(d.line(0), QStringLiteral("Stránka: 150        ") + lowerAsciiPath(chosen));
 }
 
-void AddSyncFormTest::closing_data() {
-  QTest::addColumn<QString>("how");
-  QTest::addColumn<bool>("valid");  // whether "Zavřít" is enabled
-  QTest::addColumn<int>("result");  // -1: the dialog stays open
-  QTest::newRow("Zavřít") << "accept button" << true << int(QDialog::Accepted);
-  QTest::newRow("Enter") << "Enter" << true << int(QDialog::Accepted);
-  QTest::newRow("Enter while Zavřít is disabled") << "Enter" << false << -1;
-  QTest::newRow("Storno") << "cancel button" << true << int(QDialog::Rejected);
-  QTest::newRow("Esc") << "Esc" << true << int(QDialog::Rejected);
-  QTest::newRow("close box") << "close" << false << int(QDialog::Rejected);
-}
+void AddSyncFormTest::closing_data() { addDialogEndings(); }
 
 void AddSyncFormTest::closing() {
   QFETCH(QString, how);
-  QFETCH(bool, valid);
+  QFETCH(bool, acceptable);
   QFETCH(int, result);
   Tree tree;
-  Dialog d(tree.path(valid ? QStringLiteral("Data") : QStringLiteral("Missing")),
+  Dialog d(tree.path(acceptable ? QStringLiteral("Data") : QStringLiteral("Missing")),
            {QStringLiteral("Stránka: 150        ")}, false);
   int finished = -1;
   QObject::connect(d.form.get(), &QDialog::finished, [&](int r) { finished = r; });
   d.open();
-  QCOMPARE(d.acceptEnabled(), valid);
-  if (how == QLatin1String("accept button")) {
-    click(d->Button7);
-  } else if (how == QLatin1String("cancel button")) {
-    click(d->Button6);
-  } else if (how == QLatin1String("Enter")) {
-    d->SettingName->setFocus();
-    QTest::keyClick(d->SettingName, Qt::Key_Return);
-  } else if (how == QLatin1String("Esc")) {
-    d->SettingName->setFocus();
-    QTest::keyClick(d->SettingName, Qt::Key_Escape);
-  } else if (how == QLatin1String("close")) {
-    d->close();
-  } else {
-    QFAIL("unknown way of closing");
-  }
+  QCOMPARE(d.acceptEnabled(), acceptable);
+  endDialog(d.form.get(), how, d->SettingName);
   if (result < 0) {
-    QVERIFY(d->isVisible());
+    QVERIFY(d.form->isVisible());
     QCOMPARE(finished, -1);
   } else {
-    QVERIFY(!d->isVisible());
+    QVERIFY(!d.form->isVisible());
     QCOMPARE(finished, result);
-    QCOMPARE(d->result(), result);
+    QCOMPARE(d.form->result(), result);
   }
 }
 

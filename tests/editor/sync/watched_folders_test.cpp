@@ -3,9 +3,11 @@
 // "Použít" into the file. Each test runs the real window on its own orv.cfg (the /c switch).
 
 #include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -16,9 +18,9 @@
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
+#include "dialog_controls.h"
 #include "gui_test_support.h"
 #include "prompts/choosers.h"
-#include "sync/sync_page.h"
 #include "sync/watched_folder_dialog.h"
 #include "test_support.h"
 #include "widgets/list_view.h"
@@ -71,7 +73,7 @@ std::string twoFolders(const Workspace& ws, const std::string& sportPages = "PAG
 struct Window {
   Workspace ws;
   QueuedPrompts* prompts = nullptr;
-  std::unique_ptr<TOrvCfgMainForm> form;
+  std::unique_ptr<MainWindow> form;
 
   explicit Window(bool withFolders = true, const std::string& sportPages = "PAGES=300 MASK=p300.pg") {
     QDir(ws.path()).mkpath(QStringLiteral("Zpravy"));
@@ -83,14 +85,16 @@ struct Window {
     ws.write("orv.cfg", withFolders ? twoFolders(ws, sportPages) : crlf({"[SYNC_START]", "[SYNC_END]"}));
     auto queued = std::make_unique<QueuedPrompts>();
     prompts = queued.get();
-    form = std::make_unique<TOrvCfgMainForm>(ws.executableDir(), std::vector<std::string>{"/c" + ws.file("orv.cfg")},
+    form = std::make_unique<MainWindow>(ws.executableDir(), std::vector<std::string>{"/c" + ws.file("orv.cfg")},
                                              std::move(queued));
   }
   [[nodiscard]] bool show() { return showAndActivate(*form); }
 
-  TSyncPage* page() const { return form->SyncPage; }
-  ReportListView* folders() const { return form->SyncPage->PageView; }
-  ReportListView* entries() const { return form->SyncPage->PagesList; }
+  // The watched folders' group, and a control of it by its name (the dialog has controls of the same names).
+  QGroupBox* group() const { return child<QGroupBox>(*form, "GroupBox3"); }
+  QPushButton* button(const char* name) const { return child<QPushButton>(*group(), name); }
+  ReportListView* folders() const { return child<ReportListView>(*group(), "PageView"); }
+  ReportListView* entries() const { return child<ReportListView>(*group(), "PagesList"); }
   const std::vector<TSyncCfgItem>& model() const { return form->model().Folders; }
   QString dir(const QString& relative) const {
     return QDir::toNativeSeparators(ws.path() + QLatin1Char('/') + relative);
@@ -102,24 +106,30 @@ QStringList entryRow(const Window& w, int row) { return rowTexts(w.entries(), ro
 
 int entryCount(const Window& w) { return w.entries()->model()->rowCount(); }
 
-// Opens the dialog with a page button and runs `act` on it; `act` ends it.
-[[nodiscard]] bool runDialog(QPushButton* button, const std::function<void(TAddSyncCfgItemForm*)>& act) {
-  WhenShown<TAddSyncCfgItemForm> dialog(Once, ActivateFirst, act);
-  click(button);
-  return dialog.waitForCount(1) && !dialog.leftOpen();
+// What a row holds of its folder: the folder path, then the pages text and the mask of each entry.
+QStringList rowHolds(const TSyncCfgItem& folder) {
+  QStringList held{fromCp(folder.WorkingDir)};
+  for (const TSyncPages& entry : folder.PageEntries) held << fromCp(entry.Pages) << fromCp(entry.Mask);
+  return held;
 }
 
-void addEntry(TAddSyncCfgItemForm* d, int from, int to, const QString& mask) {
-  click(d->AddPagesBtn);
-  if (to < 0) {
-    typeInto(d->OnePageValue, QString::number(from));
-  } else {
-    click(d->RangePages);
-    typeInto(d->FromPage, QString::number(from));
-    typeInto(d->ToPage, QString::number(to));
-  }
-  typeInto(d->MaskName, mask);
-  click(d->UpDateBtn);
+// The watched-folder dialog that a page button opened, with its controls.
+struct FolderDialog : WatchedFolderControls {
+  explicit FolderDialog(WatchedFolderDialog* d) : WatchedFolderControls(*d), dialog(d) {}
+  QStringList entryLines() const { return listTexts(PagesList); }
+  // "Zavřít" once the folder and the mask now in the fields have been checked.
+  bool acceptEnabled() const { return fileChecksAnswered(dialog) && Button7->isEnabled(); }
+  WatchedFolderDialog* dialog;
+};
+
+// Opens the dialog with a page button and runs `act` on it; `act` ends it.
+[[nodiscard]] bool runDialog(QPushButton* button, const std::function<void(FolderDialog*)>& act) {
+  WhenShown<WatchedFolderDialog> dialog(Once, ActivateFirst, [&act](WatchedFolderDialog* d) {
+    FolderDialog controls(d);
+    act(&controls);
+  });
+  click(button);
+  return dialog.waitForCount(1) && !dialog.leftOpen();
 }
 
 }  // namespace
@@ -147,12 +157,12 @@ void WatchedFoldersTest::loadedRows() {
   Window w;
   QVERIFY(w.show());
   QCOMPARE(w.model().size(), std::size_t(2));
-  QCOMPARE(subItems(w.folders(), 0),
+  QCOMPARE(rowHolds(w.model()[0]),
            QStringList({lowerAsciiPath(w.dir("Zpravy")), QStringLiteral("Stránka: 150"), QString(),
                         QStringLiteral("Rozsah : 100..199"), QStringLiteral("*.pg")}));
-  QVERIFY(!w.page()->ModifyPagesBtn->isEnabled());
-  QVERIFY(!w.page()->DelPagesBtn->isEnabled());
-  QVERIFY(w.page()->AddPagesBtn->isEnabled());
+  QVERIFY(!w.button("ModifyPagesBtn")->isEnabled());
+  QVERIFY(!w.button("DelPagesBtn")->isEnabled());
+  QVERIFY(w.button("AddPagesBtn")->isEnabled());
   QCOMPARE(entryCount(w), 0);
 }
 
@@ -161,17 +171,17 @@ void WatchedFoldersTest::addCancelledAddsNothing() {
   QVERIFY(w.show());
   clickRow(w.folders(), 1);
   const auto before = w.model();
-  QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    QVERIFY(d->isModal());
-    QCOMPARE(d->parentWidget(), w.form.get());
-    QCOMPARE(d->windowTitle(), QStringLiteral("Položka konfigurace synchronizeru"));
+  QVERIFY(runDialog(w.button("AddPagesBtn"), [&](FolderDialog* d) {
+    QVERIFY(d->dialog->isModal());
+    QCOMPARE(d->dialog->parentWidget(), w.form.get());
+    QCOMPARE(d->dialog->windowTitle(), QStringLiteral("Položka konfigurace synchronizeru"));
     QCOMPARE(d->SettingName->text(), QString());
     QCOMPARE(d->FolderName->text(), QString());
     QVERIFY(d->entryLines().isEmpty());
     typeInto(d->SettingName, QStringLiteral("Nový"));
     typeInto(d->FolderName, w.dir("Zpravy"));
-    addEntry(d, 150, -1, QString());
-    QVERIFY(d->Button7->isEnabled());
+    addEntry(*d, 150, -1, QString());
+    QVERIFY(d->acceptEnabled());
     click(d->Button6);
   }));
   QCOMPARE(w.model(), before);
@@ -187,11 +197,11 @@ void WatchedFoldersTest::addStoresFolderAtEnd() {
   w.prompts->fileAnswers << w.dir("Nové/Stránky/P100.PG");
   const QString folder = lowerAsciiPath(w.dir("Nové"));
   const QString mask = lowerAsciiPath(w.dir("Nové/Stránky/P100.PG"));
-  QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
+  QVERIFY(runDialog(w.button("AddPagesBtn"), [&](FolderDialog* d) {
     typeInto(d->SettingName, QStringLiteral("Nové stránky"));
     click(d->Button1);
     QCOMPARE(d->FolderName->text(), folder);
-    addEntry(d, 150, -1, QString());
+    addEntry(*d, 150, -1, QString());
     click(d->AddPagesBtn);
     click(d->RangePages);
     typeInto(d->FromPage, QStringLiteral("100"));
@@ -200,7 +210,7 @@ void WatchedFoldersTest::addStoresFolderAtEnd() {
     click(d->UpDateBtn);
     click(d->AddPagesBtn);  // a line left unfilled
     QCOMPARE(d->entryLines().size(), 3);
-    QVERIFY(d->Button7->isEnabled());
+    QVERIFY(d->acceptEnabled());
     click(d->Button7);
   }));
 
@@ -212,14 +222,14 @@ void WatchedFoldersTest::addStoresFolderAtEnd() {
   const std::vector<TSyncPages> expected = {{cp("Stránka: 150"), ""}, {cp("Rozsah : 100..199"), toCp(mask)}};
   QCOMPARE(added.PageEntries, expected);
   QCOMPARE(w.folders()->selectedRow(), 2);
-  QCOMPARE(subItems(w.folders(), 2),
+  QCOMPARE(rowHolds(w.model()[2]),
            QStringList({folder, QStringLiteral("Stránka: 150"), QString(), QStringLiteral("Rozsah : 100..199"), mask}));
   // The new folder's entries are shown, and the buttons follow the selection.
   QCOMPARE(entryCount(w), 2);
   QCOMPARE(entryRow(w, 0), QStringList({QStringLiteral("Stránka: 150"), QString()}));
   QCOMPARE(entryRow(w, 1), QStringList({QStringLiteral("Rozsah : 100..199"), mask}));
-  QVERIFY(w.page()->ModifyPagesBtn->isEnabled());
-  QVERIFY(w.page()->DelPagesBtn->isEnabled());
+  QVERIFY(w.button("ModifyPagesBtn")->isEnabled());
+  QVERIFY(w.button("DelPagesBtn")->isEnabled());
   // Both lists were fitted to their texts, the new ones included.
   const QFontMetrics folderMetrics(w.folders()->font());
   int widest = 0;
@@ -238,16 +248,16 @@ void WatchedFoldersTest::longPagesTextFromTheFileComesBackWhole() {
   const std::vector<TSyncPages> loaded = {{cp("Rozsah : 100..1000000"), "m.pg"}};
   QCOMPARE(w.model()[1].PageEntries, loaded);
   clickRow(w.folders(), 1);
-  QVERIFY(runDialog(w.page()->ModifyPagesBtn, [&](TAddSyncCfgItemForm* d) {
+  QVERIFY(runDialog(w.button("ModifyPagesBtn"), [&](FolderDialog* d) {
     QCOMPARE(d->entryLines(), QStringList({QStringLiteral("Rozsah : 100..1000000m.pg")}));
-    QCOMPARE(shownRefusal(d), QString());  // loaded, so never refused
+    QCOMPARE(shownRefusal(d->dialog), QString());  // loaded, so never refused
     clickRow(d->PagesList, 0);
     QCOMPARE(d->MaskName->text(), QStringLiteral("m.pg"));
     // A typed entry that long is refused; the spaced mask is trimmed as before.
-    addEntry(d, 100, 1000000, QStringLiteral("m.pg"));
+    addEntry(*d, 100, 1000000, QStringLiteral("m.pg"));
     QCOMPARE(d->entryLines().last(), QStringLiteral("Nová položka"));
-    addEntry(d, 200, -1, QStringLiteral("  spaced mask.pg  "));
-    QVERIFY(d->Button7->isEnabled());
+    addEntry(*d, 200, -1, QStringLiteral("  spaced mask.pg  "));
+    QVERIFY(d->acceptEnabled());
     click(d->Button7);
   }));
   const std::vector<TSyncPages> expected = {loaded[0], {cp("Stránka: 200"), "spaced mask.pg"}};
@@ -259,14 +269,14 @@ void WatchedFoldersTest::modifyLoadsRowIntoDialog() {
   QVERIFY(w.show());
   clickRow(w.folders(), 0);
   const TSyncCfgItem sport = w.model()[1];
-  QVERIFY(runDialog(w.page()->ModifyPagesBtn, [&](TAddSyncCfgItemForm* d) {
-    QCOMPARE(d->parentWidget(), w.form.get());
+  QVERIFY(runDialog(w.button("ModifyPagesBtn"), [&](FolderDialog* d) {
+    QCOMPARE(d->dialog->parentWidget(), w.form.get());
     QCOMPARE(d->SettingName->text(), QStringLiteral("Zprávy"));
     QCOMPARE(d->FolderName->text(), lowerAsciiPath(w.dir("Zpravy")));
     // Each entry: the labelled text padded to 20 characters, then the mask.
     QCOMPARE(d->entryLines(),
              QStringList({QStringLiteral("Stránka: 150        "), QStringLiteral("Rozsah : 100..199   *.pg")}));
-    QVERIFY(d->Button7->isEnabled());
+    QVERIFY(d->acceptEnabled());
     QVERIFY(!d->Panel2->isVisible());
 
     typeInto(d->SettingName, QString());  // an empty name is kept
@@ -278,6 +288,7 @@ void WatchedFoldersTest::modifyLoadsRowIntoDialog() {
     click(d->DelPagesBtn);  // returns once the box is answered
     QCOMPARE(yes.count(), 1);
     click(d->AddPagesBtn);
+    QVERIFY(d->acceptEnabled());
     click(d->Button7);
   }));
   QCOMPARE(w.model().size(), std::size_t(2));
@@ -289,7 +300,7 @@ void WatchedFoldersTest::modifyLoadsRowIntoDialog() {
   QCOMPARE(w.folders()->selectedRow(), 0);
   QCOMPARE(entryCount(w), 1);
   QCOMPARE(entryRow(w, 0), QStringList({QStringLiteral("Stránka: 160"), QString()}));
-  QVERIFY(w.page()->ModifyPagesBtn->isEnabled());
+  QVERIFY(w.button("ModifyPagesBtn")->isEnabled());
 }
 
 void WatchedFoldersTest::modifyCancelledChangesNothing() {
@@ -298,13 +309,13 @@ void WatchedFoldersTest::modifyCancelledChangesNothing() {
   clickRow(w.folders(), 0);
   const auto before = w.model();
   const QStringList shownBefore = entryRow(w, 1);
-  QVERIFY(runDialog(w.page()->ModifyPagesBtn, [&](TAddSyncCfgItemForm* d) {
+  QVERIFY(runDialog(w.button("ModifyPagesBtn"), [&](FolderDialog* d) {
     typeInto(d->SettingName, QStringLiteral("Jiné"));
     typeInto(d->FolderName, w.dir("sport"));
     clickRow(d->PagesList, 1);
     typeInto(d->MaskName, QString());
     click(d->UpDateBtn);
-    addEntry(d, 222, -1, QString());
+    addEntry(*d, 222, -1, QString());
     QTest::keyClick(d->SettingName, Qt::Key_Escape);
   }));
   QCOMPARE(w.model(), before);
@@ -326,7 +337,7 @@ void WatchedFoldersTest::removeAsksFirst() {
   clickRow(w.folders(), 0);
   const auto before = w.model();
   BoxAnswerer answerer(static_cast<QMessageBox::StandardButton>(answer));
-  click(w.page()->DelPagesBtn);
+  click(w.button("DelPagesBtn"));
   QVERIFY(answerer.waitForCount(1));
   const SeenBox& box = answerer.seen().first();
   QCOMPARE(box.Text, RemoveQuestion);
@@ -339,13 +350,13 @@ void WatchedFoldersTest::removeAsksFirst() {
     QCOMPARE(w.model()[0], before[1]);
     QCOMPARE(w.folders()->selectedRow(), -1);
     QCOMPARE(entryCount(w), 0);
-    QVERIFY(!w.page()->ModifyPagesBtn->isEnabled());
-    QVERIFY(!w.page()->DelPagesBtn->isEnabled());
+    QVERIFY(!w.button("ModifyPagesBtn")->isEnabled());
+    QVERIFY(!w.button("DelPagesBtn")->isEnabled());
   } else {
     QCOMPARE(w.model(), before);
     QCOMPARE(w.folders()->selectedRow(), 0);
     QCOMPARE(entryCount(w), 2);
-    QVERIFY(w.page()->ModifyPagesBtn->isEnabled());
+    QVERIFY(w.button("ModifyPagesBtn")->isEnabled());
   }
 }
 
@@ -355,15 +366,15 @@ void WatchedFoldersTest::removingLastFolder() {
   BoxAnswerer yes(QMessageBox::Yes);
   for (int left = 2; left > 0; --left) {
     clickRow(w.folders(), 0);
-    QVERIFY(w.page()->DelPagesBtn->isEnabled());
-    click(w.page()->DelPagesBtn);
+    QVERIFY(w.button("DelPagesBtn")->isEnabled());
+    click(w.button("DelPagesBtn"));
     QVERIFY(yes.waitForCount(3 - left));
   }
   QVERIFY(w.model().empty());
   QCOMPARE(entryCount(w), 0);
-  QVERIFY(!w.page()->ModifyPagesBtn->isEnabled());
-  QVERIFY(!w.page()->DelPagesBtn->isEnabled());
-  QVERIFY(w.page()->AddPagesBtn->isEnabled());
+  QVERIFY(!w.button("ModifyPagesBtn")->isEnabled());
+  QVERIFY(!w.button("DelPagesBtn")->isEnabled());
+  QVERIFY(w.button("AddPagesBtn")->isEnabled());
 }
 
 void WatchedFoldersTest::clickShowsEntries() {
@@ -372,7 +383,7 @@ void WatchedFoldersTest::clickShowsEntries() {
   clickRow(w.folders(), 1);
   QCOMPARE(entryCount(w), 1);
   QCOMPARE(entryRow(w, 0), QStringList({QStringLiteral("Rozsah : 300"), QStringLiteral("p300.pg")}));
-  QVERIFY(w.page()->ModifyPagesBtn->isEnabled());
+  QVERIFY(w.button("ModifyPagesBtn")->isEnabled());
   // Fitted on the click: the widest text with "WW", and 70 pixels for a width under 50.
   const QFontMetrics metrics(w.entries()->font());
   for (int c = 0; c < 2; ++c) {
@@ -397,13 +408,13 @@ void WatchedFoldersTest::clickShowsEntries() {
                     QPoint(5, w.folders()->viewport()->height() - 3));
   QCOMPARE(w.folders()->selectedRow(), -1);
   QCOMPARE(entryCount(w), 2);
-  QVERIFY(!w.page()->ModifyPagesBtn->isEnabled());
-  QVERIFY(!w.page()->DelPagesBtn->isEnabled());
+  QVERIFY(!w.button("ModifyPagesBtn")->isEnabled());
+  QVERIFY(!w.button("DelPagesBtn")->isEnabled());
   // Nor does a selection made with the keyboard turn them on.
   w.folders()->setFocus();
   QTest::keyClick(w.folders(), Qt::Key_Down);
   QVERIFY(w.folders()->selectedRow() >= 0);
-  QVERIFY(!w.page()->ModifyPagesBtn->isEnabled());
+  QVERIFY(!w.button("ModifyPagesBtn")->isEnabled());
   QCOMPARE(entryCount(w), 2);
 }
 
@@ -415,10 +426,10 @@ void WatchedFoldersTest::savedFolderAppearsInFileAndReadsBack() {
   w.prompts->fileAnswers << w.dir("Nové/Stránky/P100.PG");
   const QString folder = lowerAsciiPath(w.dir("Nové"));
   const QString mask = lowerAsciiPath(w.dir("Nové/Stránky/P100.PG"));
-  QVERIFY(runDialog(w.page()->AddPagesBtn, [&](TAddSyncCfgItemForm* d) {
+  QVERIFY(runDialog(w.button("AddPagesBtn"), [&](FolderDialog* d) {
     typeInto(d->SettingName, QStringLiteral("Nové stránky"));
     click(d->Button1);
-    addEntry(d, 150, -1, QString());
+    addEntry(*d, 150, -1, QString());
     click(d->AddPagesBtn);
     click(d->RangePages);
     typeInto(d->FromPage, QStringLiteral("100"));
@@ -426,9 +437,10 @@ void WatchedFoldersTest::savedFolderAppearsInFileAndReadsBack() {
     click(d->Button2);
     click(d->UpDateBtn);
     click(d->AddPagesBtn);
+    QVERIFY(d->acceptEnabled());
     click(d->Button7);
   }));
-  click(w.form->Button2);  // "Použít"
+  click(child<QPushButton>(*w.form, "Button2"));  // "Použít"
   QTRY_VERIFY(!w.form->isVisible());
 
   // The file as the writer lays it out: the loaded configuration with the new folder at the end.

@@ -4,48 +4,61 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialog_controls.h"
 #include "test_support.h"
 #include "widget_driver.h"
 #include "widgets/spin_edit.h"
 
+using orv::ScheduleField;
+using orv::ScheduleFieldDialog;
 using orv::SpinEdit;
-using orv::TTimerCommandForm;
 using orv::test::cp;
 using namespace orv::guitest;
 
 namespace {
 
-QStringList items(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
+QStringList items(const QListView* list) { return listTexts(list); }
+
+// The list as the expression of mode "Více termínů" holds it: every element followed by ",".
+std::string listText(const ScheduleFieldControls& c) {
+  std::string text;
+  for (const QString& element : items(c.ListValues)) text += element.toStdString() + ",";
+  return text;
 }
 
 // The area shown beside the mode group; exactly one is visible at a time.
-QString visibleArea(TTimerCommandForm* f) {
+QString visibleArea(ScheduleFieldDialog* f) {
   QStringList shown;
-  for (QWidget* area : {static_cast<QWidget*>(f->UnNecessary), static_cast<QWidget*>(f->ConcreteValue),
-                        static_cast<QWidget*>(f->Repeately), static_cast<QWidget*>(f->ManyValues)})
+  for (const char* name : {"UnNecessary", "ConcreteValue", "Repeately", "ManyValues"}) {
+    auto* area = child<QWidget>(*f, name);
     if (area->isVisibleTo(f)) shown << area->objectName();
+  }
   return shown.join(QLatin1Char('+'));
 }
 
-// One opening of the editor, as the job dialog does it on "Upravit".
+// One opening of the editor, as the timer job dialog does it on "Upravit", on the field with these bounds.
 struct Opening {
   int Lo = 0, Hi = 59;
-  bool RepeatOffered = true;
 };
 
-void open(TTimerCommandForm& f, const char* displayUtf8, const Opening& o = {}) {
-  f.SetFieldRange(o.Lo, o.Hi);
-  f.RepeatelyBtn->setEnabled(o.RepeatOffered);
-  f.ResetEditor();
-  f.LoadDisplayText(cp(displayUtf8));
+ScheduleField fieldOf(const Opening& o) {
+  for (int f = 0; f < orv::ScheduleFieldCount; ++f) {
+    const auto field = static_cast<ScheduleField>(f);
+    const orv::FieldBounds bounds = orv::fieldBounds(field);
+    if (bounds.Min == o.Lo && bounds.Max == o.Hi) return field;
+  }
+  QTest::qFail("no field has these bounds", __FILE__, __LINE__);
+  return ScheduleField::Minutes;
+}
+
+// The field's expression read from the display text the field shows, as the dialog reads it back.
+void open(ScheduleFieldDialog& f, const char* displayUtf8, const Opening& o = {}) {
+  f.load({fieldOf(o), orv::readDisplayText(cp(displayUtf8)).Expression});
 }
 
 }  // namespace
@@ -77,14 +90,15 @@ private slots:
 };
 
 void TimerCmdFormTest::formHasTheControlsCaptionsAndLayout() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   QCOMPARE(f.windowTitle(), QStringLiteral("Nastavení času"));
-  QCOMPARE(f.RadioButtons->title(), QStringLiteral(" Typ příkazu "));
-  QCOMPARE(f.ConcreteValue->title(), QStringLiteral(" Konkrétní hodnota "));
-  QCOMPARE(f.Repeately->title(), QStringLiteral(" Opakovaně "));
-  QCOMPARE(f.ManyValues->title(), QStringLiteral(" Více termínů "));
-  QCOMPARE(f.UnNecessary->text(), QStringLiteral("Není co nastavovat"));
-  QVERIFY(f.UnNecessary->font().bold());
+  QCOMPARE(c.RadioButtons->title(), QStringLiteral(" Typ příkazu "));
+  QCOMPARE(c.ConcreteValue->title(), QStringLiteral(" Konkrétní hodnota "));
+  QCOMPARE(c.Repeately->title(), QStringLiteral(" Opakovaně "));
+  QCOMPARE(c.ManyValues->title(), QStringLiteral(" Více termínů "));
+  QCOMPARE(c.UnNecessary->text(), QStringLiteral("Není co nastavovat"));
+  QVERIFY(c.UnNecessary->font().bold());
   const std::pair<const char*, QString> captions[] = {
       {"UnNecessaryBtn", QStringLiteral("Kdykoliv")},
       {"ConcreteBtn", QStringLiteral("Jeden termín")},
@@ -109,12 +123,12 @@ void TimerCmdFormTest::formHasTheControlsCaptionsAndLayout() {
     auto* spin = f.findChild<SpinEdit*>(QString::fromLatin1(name));
     QVERIFY2(spin, name);
   }
-  QVERIFY(f.findChild<QListWidget*>(QStringLiteral("ListValues")));
-  QVERIFY(f.Button7->isDefault());
+  QVERIFY(f.findChild<QListView*>(QStringLiteral("ListValues")));
+  QVERIFY(c.Button7->isDefault());
   // Created in mode one value, unbounded.
-  QVERIFY(f.ConcreteBtn->isChecked());
-  QCOMPARE(f.ConcreteSpin->MinValue(), 0);
-  QCOMPARE(f.ConcreteSpin->MaxValue(), 0);
+  QVERIFY(c.ConcreteBtn->isChecked());
+  QCOMPARE(c.ConcreteSpin->minimum(), 0);
+  QCOMPARE(c.ConcreteSpin->maximum(), 0);
 
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -122,11 +136,11 @@ void TimerCmdFormTest::formHasTheControlsCaptionsAndLayout() {
   // mode group, and nothing cut off.
   QCOMPARE(f.minimumSize(), f.maximumSize());
   QVERIFY(f.width() >= 460 && f.height() >= 166);
-  const QPoint areaOrigin = f.ConcreteValue->mapTo(&f, QPoint(0, 0));
+  const QPoint areaOrigin = c.ConcreteValue->mapTo(&f, QPoint(0, 0));
   for (QWidget* area :
-       {static_cast<QWidget*>(f.UnNecessary), static_cast<QWidget*>(f.Repeately), static_cast<QWidget*>(f.ManyValues)})
+       {static_cast<QWidget*>(c.UnNecessary), static_cast<QWidget*>(c.Repeately), static_cast<QWidget*>(c.ManyValues)})
     QCOMPARE(area->mapTo(&f, QPoint(0, 0)), areaOrigin);
-  QVERIFY(areaOrigin.x() > f.RadioButtons->geometry().right());
+  QVERIFY(areaOrigin.x() > c.RadioButtons->geometry().right());
   for (QWidget* w : f.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&f) || w->isWindow()) continue;
     const QRect inDialog(w->mapTo(&f, QPoint(0, 0)), w->size());
@@ -139,24 +153,25 @@ void TimerCmdFormTest::formHasTheControlsCaptionsAndLayout() {
 }
 
 void TimerCmdFormTest::tabOrderFollowsTheModesAndTheListControls() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 1,2");
   f.show();
-  const QList<QWidget*> expected = {f.UnNecessaryBtn, f.ConcreteBtn, f.RepeatelyBtn, f.ManyValuesBtn, f.ConcreteSpin,
-                                    f.RepeatSpin,     f.IntervalBtn, f.ValueBtn,     f.StartValue,    f.EndValue,
-                                    f.PutInBtn,       f.PutOutBtn,   f.ListValues,   f.Button7,       f.Button6};
+  const QList<QWidget*> expected = {c.UnNecessaryBtn, c.ConcreteBtn, c.RepeatelyBtn, c.ManyValuesBtn, c.ConcreteSpin,
+                                    c.RepeatSpin,     c.IntervalBtn, c.ValueBtn,     c.StartValue,    c.EndValue,
+                                    c.PutInBtn,       c.PutOutBtn,   c.ListValues,   c.Button7,       c.Button6};
   QList<QWidget*> chain;
-  for (QWidget* w : tabChain(f.UnNecessaryBtn))
+  for (QWidget* w : tabChain(c.UnNecessaryBtn))
     if (expected.contains(w)) chain << w;
   QCOMPARE(chain, expected);
 
   // And with the keys: inside the several-values area Tab walks start, end, "->".
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  f.StartValue->setFocus(Qt::OtherFocusReason);
+  c.StartValue->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QVERIFY(f.EndValue->hasFocus());
+  QVERIFY(c.EndValue->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QVERIFY(f.PutInBtn->hasFocus());
+  QVERIFY(c.PutInBtn->hasFocus());
   f.reject();
 }
 
@@ -204,37 +219,39 @@ void TimerCmdFormTest::openingShowsTheFieldsModeAndAcceptGivesTheExpression() {
   QFETCH(QString, shown);
   QFETCH(QString, result);
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, display.toUtf8().constData(), {lo, hi});
   QString seenShown;
   QString seenMode;
-  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
-    for (QRadioButton* b : {d->UnNecessaryBtn, d->ConcreteBtn, d->RepeatelyBtn, d->ManyValuesBtn})
+  WhenShown<ScheduleFieldDialog> user(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+    for (QRadioButton* b : {c.UnNecessaryBtn, c.ConcreteBtn, c.RepeatelyBtn, c.ManyValuesBtn})
       if (b->isChecked()) seenMode = b->objectName();
-    if (d->ConcreteBtn->isChecked()) seenShown = shownText(d->ConcreteSpin);
-    if (d->RepeatelyBtn->isChecked()) seenShown = shownText(d->RepeatSpin);
-    if (d->ManyValuesBtn->isChecked()) seenShown = items(d->ListValues).join(QLatin1Char('|'));
-    QTest::mouseClick(d->Button7, Qt::LeftButton);
+    if (c.ConcreteBtn->isChecked()) seenShown = shownText(c.ConcreteSpin);
+    if (c.RepeatelyBtn->isChecked()) seenShown = shownText(c.RepeatSpin);
+    if (c.ManyValuesBtn->isChecked()) seenShown = items(c.ListValues).join(QLatin1Char('|'));
+    QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
   QVERIFY(!watchdog.fired);
   QCOMPARE(seenMode, mode);
   QCOMPARE(seenShown, shown);
-  QCOMPARE(QString::fromStdString(f.ResultText()), result);
+  QCOMPARE(QString::fromStdString(f.item().Expression), result);
 }
 
 void TimerCmdFormTest::openingOnKdykolivShowsOnlyTheBoldPanel() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Kdykoliv");
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   QCOMPARE(visibleArea(&f), QStringLiteral("UnNecessary"));
-  QVERIFY(f.Button7->isEnabled());
+  QVERIFY(c.Button7->isEnabled());
   // Each mode shows its own area only.
-  const std::pair<QRadioButton*, QString> modes[] = {{f.ConcreteBtn, QStringLiteral("ConcreteValue")},
-                                                     {f.RepeatelyBtn, QStringLiteral("Repeately")},
-                                                     {f.ManyValuesBtn, QStringLiteral("ManyValues")},
-                                                     {f.UnNecessaryBtn, QStringLiteral("UnNecessary")}};
+  const std::pair<QRadioButton*, QString> modes[] = {{c.ConcreteBtn, QStringLiteral("ConcreteValue")},
+                                                     {c.RepeatelyBtn, QStringLiteral("Repeately")},
+                                                     {c.ManyValuesBtn, QStringLiteral("ManyValues")},
+                                                     {c.UnNecessaryBtn, QStringLiteral("UnNecessary")}};
   for (const auto& [button, area] : modes) {
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(visibleArea(&f), area);
@@ -244,150 +261,155 @@ void TimerCmdFormTest::openingOnKdykolivShowsOnlyTheBoldPanel() {
 
 void TimerCmdFormTest::raisingTheRepeatSpinComposesTheNewRepeat() {
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Každých: 15");
-  WhenShown<TTimerCommandForm> arrows(Once, ActivateFirst, [](TTimerCommandForm* d) {
-    d->RepeatSpin->setFocus(Qt::MouseFocusReason);
-    for (int i = 0; i < 5; ++i) QTest::keyClick(d->RepeatSpin, Qt::Key_Up);
-    QTest::mouseClick(d->Button7, Qt::LeftButton);
+  WhenShown<ScheduleFieldDialog> arrows(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+    c.RepeatSpin->setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(c.RepeatSpin, Qt::Key_Up);
+    QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
-  QCOMPARE(f.ResultText(), std::string("*/20"));
+  QCOMPARE(f.item().Expression, std::string("*/20"));
 
   // Typing the number and accepting with Enter composes the same way.
   open(f, "Každých: 15");
-  WhenShown<TTimerCommandForm> typing(Once, ActivateFirst, [](TTimerCommandForm* d) {
-    typeInto(d->RepeatSpin, QStringLiteral("20"));
-    QTest::keyClick(d->RepeatSpin, Qt::Key_Return);
+  WhenShown<ScheduleFieldDialog> typing(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+    typeInto(c.RepeatSpin, QStringLiteral("20"));
+    QTest::keyClick(c.RepeatSpin, Qt::Key_Return);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
-  QCOMPARE(f.ResultText(), std::string("*/20"));
+  QCOMPARE(f.item().Expression, std::string("*/20"));
 
   // Choosing "Opakovaně" on a field shown as "Kdykoliv" starts from the lower bound.
   const std::pair<Opening, std::string> fields[] = {{{0, 59}, "*/0"}, {{1, 31}, "*/1"}};
   for (const auto& [bounds, expected] : fields) {
     open(f, "Kdykoliv", bounds);
-    WhenShown<TTimerCommandForm> choosing(Once, ActivateFirst, [](TTimerCommandForm* d) {
-      QTest::mouseClick(d->RepeatelyBtn, Qt::LeftButton);
-      QTest::mouseClick(d->Button7, Qt::LeftButton);
+    WhenShown<ScheduleFieldDialog> choosing(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+      QTest::mouseClick(c.RepeatelyBtn, Qt::LeftButton);
+      QTest::mouseClick(c.Button7, Qt::LeftButton);
     });
     QCOMPARE(f.exec(), int(QDialog::Accepted));
-    QCOMPARE(f.ResultText(), expected);
+    QCOMPARE(f.item().Expression, expected);
   }
   QVERIFY(!watchdog.fired);
 }
 
 void TimerCmdFormTest::weekdaysOfferNoRepeatButOpenARepeatField() {
   Watchdog watchdog;
-  TTimerCommandForm f;
-  open(f, "Každých: 2", {1, 7, false});
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
+  open(f, "Každých: 2", {1, 7});
   bool offered = true;
   bool checked = false;
   QString shown;
-  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
-    offered = d->RepeatelyBtn->isEnabled();
-    checked = d->RepeatelyBtn->isChecked();
-    shown = shownText(d->RepeatSpin);
-    QTest::mouseClick(d->Button7, Qt::LeftButton);
+  WhenShown<ScheduleFieldDialog> user(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+    offered = c.RepeatelyBtn->isEnabled();
+    checked = c.RepeatelyBtn->isChecked();
+    shown = shownText(c.RepeatSpin);
+    QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
   QVERIFY(!offered);
   QVERIFY(checked);
   QCOMPARE(shown, QStringLiteral("2"));
-  QCOMPARE(f.ResultText(), std::string("*/2"));
+  QCOMPARE(f.item().Expression, std::string("*/2"));
 
   // With another mode checked, a click on the disabled "Opakovaně" does nothing.
-  open(f, "Když nastane: 3", {1, 7, false});
+  open(f, "Když nastane: 3", {1, 7});
   f.show();
-  QTest::mouseClick(f.RepeatelyBtn, Qt::LeftButton);
-  QVERIFY(f.ConcreteBtn->isChecked());
+  QTest::mouseClick(c.RepeatelyBtn, Qt::LeftButton);
+  QVERIFY(c.ConcreteBtn->isChecked());
   QCOMPARE(visibleArea(&f), QStringLiteral("ConcreteValue"));
   f.reject();
   QVERIFY(!watchdog.fired);
 }
 
 void TimerCmdFormTest::textWithoutFormKeepsTheModeItHad() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Každých: 4");
   open(f, "Neznámý text");
-  QVERIFY(f.RepeatelyBtn->isChecked());
+  QVERIFY(c.RepeatelyBtn->isChecked());
   QCOMPARE(visibleArea(&f), QStringLiteral("Repeately"));
   // The texts were cleared by the reset: the repeat starts over at the lower bound.
-  QCOMPARE(f.RepeatText(), std::string("*/0"));
+  QCOMPARE(shownText(c.RepeatSpin), QStringLiteral("0"));
   open(f, "");
-  QVERIFY(f.RepeatelyBtn->isChecked());
+  QVERIFY(c.RepeatelyBtn->isChecked());
 }
 
 void TimerCmdFormTest::putInAddsIntervalsAndValuesAtTheEnd() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Kdykoliv", {0, 59});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
-  QVERIFY(f.IntervalBtn->isChecked());
-  QCOMPARE(f.StartLbl->text(), QStringLiteral("Začátek"));
-  QVERIFY(f.EndValue->isVisible());
-  QVERIFY(!f.Button7->isEnabled());
+  QTest::mouseClick(c.ManyValuesBtn, Qt::LeftButton);
+  QVERIFY(c.IntervalBtn->isChecked());
+  QCOMPARE(c.StartLbl->text(), QStringLiteral("Začátek"));
+  QVERIFY(c.EndValue->isVisible());
+  QVERIFY(!c.Button7->isEnabled());
 
   // Interval 10 to 20.
-  typeInto(f.EndValue, QStringLiteral("20"));
-  typeInto(f.StartValue, QStringLiteral("10"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  QCOMPARE(items(f.ListValues), QStringList{QStringLiteral("10-20")});
-  QVERIFY(f.StartValue->hasFocus());
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("0"));
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("59"));
-  QVERIFY(f.Button7->isEnabled());
+  typeInto(c.EndValue, QStringLiteral("20"));
+  typeInto(c.StartValue, QStringLiteral("10"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
+  QCOMPARE(items(c.ListValues), QStringList{QStringLiteral("10-20")});
+  QVERIFY(c.StartValue->hasFocus());
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("0"));
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("59"));
+  QVERIFY(c.Button7->isEnabled());
 
   // An interval from 5 to 5 is the value 5.
-  typeInto(f.StartValue, QStringLiteral("5"));
-  typeInto(f.EndValue, QStringLiteral("5"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
+  typeInto(c.StartValue, QStringLiteral("5"));
+  typeInto(c.EndValue, QStringLiteral("5"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
 
   // "Hodnota" puts in the start alone, whatever the hidden end holds; twice is twice.
-  QTest::mouseClick(f.ValueBtn, Qt::LeftButton);
-  QCOMPARE(f.StartLbl->text(), QStringLiteral("Termín"));
-  QVERIFY(!f.EndValue->isVisible());
-  QVERIFY(!f.EndLbl->isVisible());
-  f.EndValue->setValue(33);
-  typeInto(f.StartValue, QStringLiteral("7"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  typeInto(f.StartValue, QStringLiteral("7"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
+  QTest::mouseClick(c.ValueBtn, Qt::LeftButton);
+  QCOMPARE(c.StartLbl->text(), QStringLiteral("Termín"));
+  QVERIFY(!c.EndValue->isVisible());
+  QVERIFY(!c.EndLbl->isVisible());
+  c.EndValue->setValue(33);
+  typeInto(c.StartValue, QStringLiteral("7"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
+  typeInto(c.StartValue, QStringLiteral("7"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
   // An earlier, overlapping value is not merged and nothing is sorted.
-  typeInto(f.StartValue, QStringLiteral("3"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
+  typeInto(c.StartValue, QStringLiteral("3"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
 
   const QStringList expected{QStringLiteral("10-20"), QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7"),
                              QStringLiteral("3")};
-  QCOMPARE(items(f.ListValues), expected);
-  QCOMPARE(f.ListText(), std::string("10-20,5,7,7,3,"));
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("0"));
-  QTest::mouseClick(f.Button7, Qt::LeftButton);
-  QCOMPARE(f.ResultText(), std::string("10-20,5,7,7,3"));
+  QCOMPARE(items(c.ListValues), expected);
+  QCOMPARE(listText(c), std::string("10-20,5,7,7,3,"));
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("0"));
+  QTest::mouseClick(c.Button7, Qt::LeftButton);
+  QCOMPARE(f.item().Expression, std::string("10-20,5,7,7,3"));
   QCOMPARE(f.result(), int(QDialog::Accepted));
 }
 
 void TimerCmdFormTest::endNeverBelowStart() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 1,2", {1, 31});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  typeInto(f.EndValue, QStringLiteral("20"));
-  typeInto(f.StartValue, QStringLiteral("12"));
-  QTest::keyClick(f.StartValue, Qt::Key_Tab);
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("20"));
+  typeInto(c.EndValue, QStringLiteral("20"));
+  typeInto(c.StartValue, QStringLiteral("12"));
+  QTest::keyClick(c.StartValue, Qt::Key_Tab);
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("20"));
   // The start raised above the end takes the end with it once the start is left.
-  typeInto(f.StartValue, QStringLiteral("25"));
-  QTest::keyClick(f.StartValue, Qt::Key_Tab);
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
+  typeInto(c.StartValue, QStringLiteral("25"));
+  QTest::keyClick(c.StartValue, Qt::Key_Tab);
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("25"));
   // The end set below the start comes back to the start, with the arrows as with keys.
-  f.EndValue->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(f.EndValue, Qt::Key_Down);
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
-  typeInto(f.EndValue, QStringLiteral("3"));
-  QTest::keyClick(f.EndValue, Qt::Key_Tab);
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("25"));
+  c.EndValue->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(c.EndValue, Qt::Key_Down);
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("25"));
+  typeInto(c.EndValue, QStringLiteral("3"));
+  QTest::keyClick(c.EndValue, Qt::Key_Tab);
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("25"));
   f.reject();
 }
 
@@ -421,141 +443,145 @@ void TimerCmdFormTest::intervalTypedDigitByDigit() {
   QFETCH(QString, start);
   QFETCH(QString, end);
   QFETCH(QString, element);
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Kdykoliv", {lo, hi});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
-  QVERIFY(f.IntervalBtn->isChecked());
-  typeInto(f.StartValue, start);
+  QTest::mouseClick(c.ManyValuesBtn, Qt::LeftButton);
+  QVERIFY(c.IntervalBtn->isChecked());
+  typeInto(c.StartValue, start);
   // The end is typed key by key after the start; while it is typed it shows exactly the keys.
-  f.EndValue->setFocus(Qt::TabFocusReason);
-  f.EndValue->selectAll();
+  c.EndValue->setFocus(Qt::TabFocusReason);
+  c.EndValue->selectAll();
   QString typed;
   for (const QChar key : end) {
-    QTest::keyClick(f.EndValue, key.toLatin1());
+    QTest::keyClick(c.EndValue, key.toLatin1());
     typed += key;
-    QCOMPARE(shownText(f.EndValue), typed);
-    QCOMPARE(shownText(f.StartValue), start);
+    QCOMPARE(shownText(c.EndValue), typed);
+    QCOMPARE(shownText(c.StartValue), start);
   }
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  QCOMPARE(items(f.ListValues), QStringList{element});
-  QCOMPARE(f.ListText(), element.toStdString() + ",");
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
+  QCOMPARE(items(c.ListValues), QStringList{element});
+  QCOMPARE(listText(c), element.toStdString() + ",");
 
   // The same with the keyboard alone: Tab from the end to "->" and Space.
-  typeInto(f.StartValue, start);
-  QTest::keyClick(f.StartValue, Qt::Key_Tab);
-  QVERIFY(f.EndValue->hasFocus());
-  f.EndValue->selectAll();
-  for (const QChar key : end) QTest::keyClick(f.EndValue, key.toLatin1());
-  QTest::keyClick(f.EndValue, Qt::Key_Tab);
-  QVERIFY(f.PutInBtn->hasFocus());
-  QTest::keyClick(f.PutInBtn, Qt::Key_Space);
-  QCOMPARE(items(f.ListValues), (QStringList{element, element}));
+  typeInto(c.StartValue, start);
+  QTest::keyClick(c.StartValue, Qt::Key_Tab);
+  QVERIFY(c.EndValue->hasFocus());
+  c.EndValue->selectAll();
+  for (const QChar key : end) QTest::keyClick(c.EndValue, key.toLatin1());
+  QTest::keyClick(c.EndValue, Qt::Key_Tab);
+  QVERIFY(c.PutInBtn->hasFocus());
+  QTest::keyClick(c.PutInBtn, Qt::Key_Space);
+  QCOMPARE(items(c.ListValues), (QStringList{element, element}));
   f.reject();
 }
 
 void TimerCmdFormTest::putOutTakesAnElementBackIntoTheSpinEdits() {
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 15,25,5,10-20", {0, 59});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  QVERIFY(!f.PutOutBtn->isEnabled());
+  QVERIFY(!c.PutOutBtn->isEnabled());
 
-  clickRow(f.ListValues, 2);
-  QVERIFY(f.PutOutBtn->isEnabled());
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  QCOMPARE(items(f.ListValues), (QStringList{QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("10-20")}));
-  QCOMPARE(f.ListText(), std::string("15,25,10-20,"));
-  QVERIFY(f.ValueBtn->isChecked());
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("5"));
-  QVERIFY(!f.EndValue->isVisible());
-  QVERIFY(!f.PutOutBtn->isEnabled());
-  QVERIFY(f.ListValues->selectedItems().isEmpty());
-  QVERIFY(f.StartValue->hasFocus());
+  clickRow(c.ListValues, 2);
+  QVERIFY(c.PutOutBtn->isEnabled());
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  QCOMPARE(items(c.ListValues), (QStringList{QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("10-20")}));
+  QCOMPARE(listText(c), std::string("15,25,10-20,"));
+  QVERIFY(c.ValueBtn->isChecked());
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("5"));
+  QVERIFY(!c.EndValue->isVisible());
+  QVERIFY(!c.PutOutBtn->isEnabled());
+  QVERIFY(!c.ListValues->selectionModel()->hasSelection());
+  QVERIFY(c.StartValue->hasFocus());
 
-  clickRow(f.ListValues, 2);
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  QVERIFY(f.IntervalBtn->isChecked());
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("10"));
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("20"));
-  QCOMPARE(f.ListText(), std::string("15,25,"));
+  clickRow(c.ListValues, 2);
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  QVERIFY(c.IntervalBtn->isChecked());
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("10"));
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("20"));
+  QCOMPARE(listText(c), std::string("15,25,"));
 
   // Put back in, it goes to the end of the list.
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  QCOMPARE(f.ListText(), std::string("15,25,10-20,"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
+  QCOMPARE(listText(c), std::string("15,25,10-20,"));
 
   // The first element, and the last one left in the list.
-  clickRow(f.ListValues, 0);
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  QCOMPARE(f.ListText(), std::string("25,10-20,"));
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("15"));
-  clickRow(f.ListValues, 0);
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  clickRow(f.ListValues, 0);
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  QCOMPARE(f.ListText(), std::string());
-  QVERIFY(!f.Button7->isEnabled());
+  clickRow(c.ListValues, 0);
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  QCOMPARE(listText(c), std::string("25,10-20,"));
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("15"));
+  clickRow(c.ListValues, 0);
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  clickRow(c.ListValues, 0);
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  QCOMPARE(listText(c), std::string());
+  QVERIFY(!c.Button7->isEnabled());
 
   // An element out of the bounds comes back bounded.
   open(f, "Když nastane: 50-75", {0, 23});
-  clickRow(f.ListValues, 0);
-  QTest::mouseClick(f.PutOutBtn, Qt::LeftButton);
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("23"));
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("23"));
+  clickRow(c.ListValues, 0);
+  QTest::mouseClick(c.PutOutBtn, Qt::LeftButton);
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("23"));
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("23"));
   f.reject();
 }
 
 void TimerCmdFormTest::emptyListDisablesZavritAndSwitchingModesKeepsEachText() {
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 30", {0, 59});
   f.show();
   QVERIFY(QTest::qWaitForWindowActive(&f));
 
   // One value 30 from the opening; repeat 15 typed; then an empty list.
-  QTest::mouseClick(f.RepeatelyBtn, Qt::LeftButton);
-  typeInto(f.RepeatSpin, QStringLiteral("15"));
-  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
-  QVERIFY(!f.Button7->isEnabled());
+  QTest::mouseClick(c.RepeatelyBtn, Qt::LeftButton);
+  typeInto(c.RepeatSpin, QStringLiteral("15"));
+  QTest::mouseClick(c.ManyValuesBtn, Qt::LeftButton);
+  QVERIFY(!c.Button7->isEnabled());
   // Enter does not accept past a disabled "Zavřít".
-  f.StartValue->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(f.StartValue, Qt::Key_Return);
+  c.StartValue->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(c.StartValue, Qt::Key_Return);
   QVERIFY(f.isVisible());
 
-  QTest::mouseClick(f.ConcreteBtn, Qt::LeftButton);
-  QVERIFY(f.Button7->isEnabled());
-  QCOMPARE(shownText(f.ConcreteSpin), QStringLiteral("30"));
-  QTest::mouseClick(f.RepeatelyBtn, Qt::LeftButton);
-  QCOMPARE(shownText(f.RepeatSpin), QStringLiteral("15"));
+  QTest::mouseClick(c.ConcreteBtn, Qt::LeftButton);
+  QVERIFY(c.Button7->isEnabled());
+  QCOMPARE(shownText(c.ConcreteSpin), QStringLiteral("30"));
+  QTest::mouseClick(c.RepeatelyBtn, Qt::LeftButton);
+  QCOMPARE(shownText(c.RepeatSpin), QStringLiteral("15"));
 
-  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
-  QTest::mouseClick(f.ValueBtn, Qt::LeftButton);
-  typeInto(f.StartValue, QStringLiteral("8"));
-  QTest::mouseClick(f.PutInBtn, Qt::LeftButton);
-  QTest::mouseClick(f.UnNecessaryBtn, Qt::LeftButton);
-  QTest::mouseClick(f.ManyValuesBtn, Qt::LeftButton);
-  QCOMPARE(items(f.ListValues), QStringList{QStringLiteral("8")});
-  QVERIFY(f.Button7->isEnabled());
+  QTest::mouseClick(c.ManyValuesBtn, Qt::LeftButton);
+  QTest::mouseClick(c.ValueBtn, Qt::LeftButton);
+  typeInto(c.StartValue, QStringLiteral("8"));
+  QTest::mouseClick(c.PutInBtn, Qt::LeftButton);
+  QTest::mouseClick(c.UnNecessaryBtn, Qt::LeftButton);
+  QTest::mouseClick(c.ManyValuesBtn, Qt::LeftButton);
+  QCOMPARE(items(c.ListValues), QStringList{QStringLiteral("8")});
+  QVERIFY(c.Button7->isEnabled());
 
   // The list is not part of a one-value result.
-  QTest::mouseClick(f.ConcreteBtn, Qt::LeftButton);
-  QTest::mouseClick(f.Button7, Qt::LeftButton);
-  QCOMPARE(f.ResultText(), std::string("30"));
+  QTest::mouseClick(c.ConcreteBtn, Qt::LeftButton);
+  QTest::mouseClick(c.Button7, Qt::LeftButton);
+  QCOMPARE(f.item().Expression, std::string("30"));
   QVERIFY(!watchdog.fired);
 }
 
 void TimerCmdFormTest::typedValueOutsideTheBoundsIsBoundedWhenZavritIsClicked() {
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 3", {1, 12});
-  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [](TTimerCommandForm* d) {
-    typeInto(d->ConcreteSpin, QStringLiteral("40"));
+  WhenShown<ScheduleFieldDialog> user(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
+    typeInto(c.ConcreteSpin, QStringLiteral("40"));
     // The click takes the focus from the spin edit first, which brings the number into the bounds.
-    QTest::mouseClick(d->Button7, Qt::LeftButton);
+    QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
-  QCOMPARE(f.ResultText(), std::string("12"));
+  QCOMPARE(f.item().Expression, std::string("12"));
   QVERIFY(!watchdog.fired);
 }
 
@@ -588,9 +614,10 @@ void TimerCmdFormTest::enterKeepsTheResultWithinTheBounds() {
   QFETCH(QString, typed);
   QFETCH(QString, result);
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, display.toUtf8().constData(), {lo, hi});
-  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
+  WhenShown<ScheduleFieldDialog> user(Once, ActivateFirst, [&](ScheduleFieldDialog* d) {
     auto* field = d->findChild<SpinEdit*>(spin);
     typeInto(field, typed);
     // Enter in the field ends the editor through its default button, without the field losing the focus.
@@ -598,78 +625,81 @@ void TimerCmdFormTest::enterKeepsTheResultWithinTheBounds() {
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
   QVERIFY(!watchdog.fired);
-  QCOMPARE(QString::fromStdString(f.ResultText()), result);
+  QCOMPARE(QString::fromStdString(f.item().Expression), result);
 }
 
 void TimerCmdFormTest::stornoEscAndCloseBoxLeaveTheResult() {
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Když nastane: 9");
-  WhenShown<TTimerCommandForm> accepting(Once, ActivateFirst,
-                                         [](TTimerCommandForm* d) { QTest::mouseClick(d->Button7, Qt::LeftButton); });
+  WhenShown<ScheduleFieldDialog> accepting(Once, ActivateFirst,
+                                         [&](ScheduleFieldDialog*) { QTest::mouseClick(c.Button7, Qt::LeftButton); });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
-  QCOMPARE(f.ResultText(), std::string("9"));
+  QCOMPARE(f.item().Expression, std::string("9"));
 
-  const std::function<void(TTimerCommandForm*)> cancels[] = {
-      [](TTimerCommandForm* d) { QTest::mouseClick(d->Button6, Qt::LeftButton); },
-      [](TTimerCommandForm*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-      [](TTimerCommandForm* d) { d->close(); },
+  const std::function<void(ScheduleFieldDialog*)> cancels[] = {
+      [&](ScheduleFieldDialog*) { QTest::mouseClick(c.Button6, Qt::LeftButton); },
+      [&](ScheduleFieldDialog*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+      [&](ScheduleFieldDialog* d) { QVERIFY(closeAsWindowManager(d)); },
   };
   for (const auto& cancel : cancels) {
     open(f, "Když nastane: 9");
     // What the user changed in the editor is not taken.
-    WhenShown<TTimerCommandForm> cancelling(Once, ActivateFirst, [cancel](TTimerCommandForm* d) {
-      QTest::mouseClick(d->UnNecessaryBtn, Qt::LeftButton);
+    WhenShown<ScheduleFieldDialog> cancelling(Once, ActivateFirst, [&, cancel](ScheduleFieldDialog* d) {
+      QTest::mouseClick(c.UnNecessaryBtn, Qt::LeftButton);
       cancel(d);
     });
     QCOMPARE(f.exec(), int(QDialog::Rejected));
     QVERIFY(!f.isVisible());
   }
   // ResultText is the one the last opening loaded; the job dialog does not read it after a cancel.
-  QCOMPARE(f.ResultText(), std::string("9"));
+  QCOMPARE(f.item().Expression, std::string("9"));
   QVERIFY(!watchdog.fired);
 }
 
 void TimerCmdFormTest::boundsStayAcrossOpenings() {
-  TTimerCommandForm f;
-  f.SetFieldRange(1, 31);
-  QCOMPARE(shownText(f.ConcreteSpin), QStringLiteral("1"));
-  QCOMPARE(shownText(f.RepeatSpin), QStringLiteral("1"));
-  QCOMPARE(shownText(f.StartValue), QStringLiteral("1"));
-  QCOMPARE(shownText(f.EndValue), QStringLiteral("31"));
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
+  f.setField(ScheduleField::Days);
+  QCOMPARE(shownText(c.ConcreteSpin), QStringLiteral("1"));
+  QCOMPARE(shownText(c.RepeatSpin), QStringLiteral("1"));
+  QCOMPARE(shownText(c.StartValue), QStringLiteral("1"));
+  QCOMPARE(shownText(c.EndValue), QStringLiteral("31"));
   for (int opening = 0; opening < 2; ++opening) {
-    f.ResetEditor();
-    f.LoadDisplayText(cp("Když nastane: 99"));
-    for (SpinEdit* spin : {f.ConcreteSpin, f.RepeatSpin, f.StartValue, f.EndValue}) {
-      QCOMPARE(spin->MinValue(), 1);
-      QCOMPARE(spin->MaxValue(), 31);
+    f.load({ScheduleField::Days, "99"});
+    for (SpinEdit* spin : {c.ConcreteSpin, c.RepeatSpin, c.StartValue, c.EndValue}) {
+      QCOMPARE(spin->minimum(), 1);
+      QCOMPARE(spin->maximum(), 31);
     }
-    QCOMPARE(f.ValueText(), std::string("31"));
+    QCOMPARE(shownText(c.ConcreteSpin).toStdString(), std::string("31"));
   }
-  // ResetEditor clears the texts to the lower bound and leaves the mode.
-  f.ResetEditor();
-  QVERIFY(f.ConcreteBtn->isChecked());
-  QCOMPARE(f.ValueText(), std::string("1"));
-  QCOMPARE(f.RepeatText(), std::string("*/1"));
-  QCOMPARE(f.ListText(), std::string());
-  QVERIFY(f.IntervalBtn->isChecked());
+  // An opening on an expression without a display text clears the values to the lower bound and leaves
+  // the mode.
+  f.load({ScheduleField::Days, ""});
+  QVERIFY(c.ConcreteBtn->isChecked());
+  QCOMPARE(shownText(c.ConcreteSpin).toStdString(), std::string("1"));
+  QCOMPARE(shownText(c.RepeatSpin), QStringLiteral("1"));
+  QCOMPARE(listText(c), std::string());
+  QVERIFY(c.IntervalBtn->isChecked());
 }
 
 void TimerCmdFormTest::focusGoesToTheCheckedModeWhenShown() {
   Watchdog watchdog;
-  TTimerCommandForm f;
+  ScheduleFieldDialog f;
+  const ScheduleFieldControls c(f);
   open(f, "Každých: 5");
   QWidget* focused = nullptr;
-  WhenShown<TTimerCommandForm> user(Once, ActivateFirst, [&](TTimerCommandForm* d) {
+  WhenShown<ScheduleFieldDialog> user(Once, ActivateFirst, [&](ScheduleFieldDialog*) {
     focused = QApplication::focusWidget();
     // The arrow keys move among the modes from there; the one-value text was cleared by the opening.
     QTest::keyClick(focused, Qt::Key_Up);
-    QTest::mouseClick(d->Button7, Qt::LeftButton);
+    QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
   QCOMPARE(f.exec(), int(QDialog::Accepted));
-  QCOMPARE(focused, static_cast<QWidget*>(f.RepeatelyBtn));
-  QVERIFY(f.ConcreteBtn->isChecked());
-  QCOMPARE(f.ResultText(), std::string("0"));
+  QCOMPARE(focused, static_cast<QWidget*>(c.RepeatelyBtn));
+  QVERIFY(c.ConcreteBtn->isChecked());
+  QCOMPARE(f.item().Expression, std::string("0"));
   QVERIFY(!watchdog.fired);
 }
 

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "gui_test_support.h"
 #include "test_support.h"
+#include "widgets/qt_text.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -40,7 +41,30 @@ ListNames namesOf(const QString& list) {
   return {};
 }
 
-QTreeView* listOf(TOrvCfgMainForm& form, const char* name) { return child<QTreeView>(form, name); }
+QTreeView* listOf(MainWindow& form, const char* name) { return child<QTreeView>(form, name); }
+
+// What a row of a list holds of its item beside its name, as the model keeps it: a folder's path and the
+// pages and mask of each entry, a timer job's shown texts and its schedule text (which has no column), the
+// other jobs' texts. The rows' texts are made from these; nothing is read back from them.
+QStringList heldBy(const MainWindow& form, const QTreeView* list, int row) {
+  const TCfgModel& model = form.model();
+  const auto at = static_cast<std::size_t>(row);
+  const QString name = list->objectName();
+  QStringList held;
+  if (name == QLatin1String("PageView")) {
+    held << fromCp(model.Folders.at(at).WorkingDir);
+    for (const TSyncPages& entry : model.Folders.at(at).PageEntries) held << fromCp(entry.Pages) << fromCp(entry.Mask);
+  } else if (name == QLatin1String("TimerItemsView")) {
+    held = rowTexts(list, row).mid(1);
+    held << fromCp(model.TimerJobs.at(at).Schedule);
+  } else if (name == QLatin1String("ImportItemsView")) {
+    const TImpCfgItem& job = model.ImportJobs.at(at);
+    held << fromCp(job.Source) << fromCp(job.Target) << fromCp(job.Mask);
+  } else if (name == QLatin1String("MFTPItemsView")) {
+    held << QString::number(model.MftpJobs.at(at).Page) << QString::number(model.MftpJobs.at(at).Interval);
+  }
+  return held;
+}
 
 QStringList headerTitles(const QTreeView* list) {
   QStringList titles;
@@ -82,21 +106,21 @@ QList<int> fittedWidths(const QTreeView* list, int floor = 50) {
   return widths;
 }
 
-bool buttonsEnabled(TOrvCfgMainForm& form, const ListNames& names) {
+bool buttonsEnabled(MainWindow& form, const ListNames& names) {
   bool enabled = child<QPushButton>(form, names.Modify)->isEnabled();
   if (child<QPushButton>(form, names.Del)->isEnabled() != enabled) return false;  // never apart
   if (names.Copy && child<QPushButton>(form, names.Copy)->isEnabled() != enabled) return false;
   return enabled;
 }
 
-std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws) {
+std::unique_ptr<MainWindow> startEditor(const Workspace& ws) {
   auto form = makeForm(ws.executableDir());
   if (!showAndActivate(*form)) return nullptr;
   return form;
 }
 
 // Shows the page that holds the list, so that its rows can be clicked.
-void showPageOf(TOrvCfgMainForm& form, QTreeView* list) {
+void showPageOf(MainWindow& form, QTreeView* list) {
   auto* pages = child<QTabWidget>(form, "PageControl1");
   for (int i = 0; i < pages->count(); ++i)
     if (pages->widget(i)->isAncestorOf(list)) pages->setCurrentIndex(i);
@@ -109,7 +133,7 @@ QLineEdit* nameEditor(QTreeView* list, int row) {
 // The editor on gui_lists.cfg with one of its lists on the page shown.
 struct ListOnItsPage {
   Workspace ws;
-  std::unique_ptr<TOrvCfgMainForm> form;
+  std::unique_ptr<MainWindow> form;
   QTreeView* view = nullptr;
 
   explicit ListOnItsPage(const QString& list) {
@@ -176,10 +200,10 @@ void ListViewTest::rowsInFileOrder() {
   QCOMPARE(allRows(folders),
            QList<QStringList>(
                {{"Zprávy", "c:\\orv\\zpravy"}, {"#2", "c:\\orv\\sport"}, {"Počasí a doprava", "c:\\orv\\počasí"}}));
-  QCOMPARE(subItems(folders, 0),
+  QCOMPARE(heldBy(*form, folders, 0),
            QStringList({"c:\\orv\\zpravy", "Rozsah : 100..199", "*.pg", "Stránka: 300", "", "Rozsah : 400", ""}));
-  QCOMPARE(subItems(folders, 1), QStringList({"c:\\orv\\sport", "Rozsah : 500", "sport?.pg"}));
-  QCOMPARE(subItems(folders, 2), QStringList({"c:\\orv\\počasí", "Rozsah : 600..610", "c:\\orv\\počasí\\*.pg"}));
+  QCOMPARE(heldBy(*form, folders, 1), QStringList({"c:\\orv\\sport", "Rozsah : 500", "sport?.pg"}));
+  QCOMPARE(heldBy(*form, folders, 2), QStringList({"c:\\orv\\počasí", "Rozsah : 600..610", "c:\\orv\\počasí\\*.pg"}));
 
   auto* entries = listOf(*form, "PagesList");
   QCOMPARE(headerTitles(entries), QStringList({"Stránky", "Maska"}));
@@ -195,22 +219,22 @@ void ListViewTest::rowsInFileOrder() {
                                 "Vymazat", "c:\\orv\\tmp", ""},
                                {"#3", "Když nastane: 0,30", "Když nastane: 6-18", "Kdykoliv", "Když nastane: 1,15",
                                 "Když nastane: 1-6", "Přesunout", "c:\\a\\přesun", "c:\\b"}}));
-  // Nine sub-items: the eight shown after the name, then the schedule text, which has no column.
-  QCOMPARE(subItems(timer, 0), QStringList({"Když nastane: 0", "Když nastane: 2", "Kdykoliv", "Kdykoliv", "Kdykoliv",
+  // The eight texts shown after the name, then the schedule text, which has no column.
+  QCOMPARE(heldBy(*form, timer, 0), QStringList({"Když nastane: 0", "Když nastane: 2", "Kdykoliv", "Kdykoliv", "Kdykoliv",
                                             "Zkopírovat", "c:\\orv\\zpravy", "c:\\orv\\archiv", "0 2 * * *"}));
-  QCOMPARE(subItems(timer, 1).last(), QStringLiteral("*/15 * 1-5 * *"));
-  QCOMPARE(subItems(timer, 2).last(), QStringLiteral("0,30 6-18 * 1,15 1-6"));
+  QCOMPARE(heldBy(*form, timer, 1).last(), QStringLiteral("*/15 * 1-5 * *"));
+  QCOMPARE(heldBy(*form, timer, 2).last(), QStringLiteral("0,30 6-18 * 1,15 1-6"));
 
   auto* imports = listOf(*form, "ImportItemsView");
   QCOMPARE(headerTitles(imports), QStringList({"Název", "Zdrojový adresář", "Cílový adresář", "Maska"}));
   QCOMPARE(allRows(imports), QList<QStringList>({{"Sport", "c:\\import\\sport", "c:\\orv\\zpravy", "*.pg"},
                                                  {"#2", "c:\\import\\počasí", "c:\\orv\\pocasi", ""}}));
-  QCOMPARE(subItems(imports, 1), QStringList({"c:\\import\\počasí", "c:\\orv\\pocasi", ""}));
+  QCOMPARE(heldBy(*form, imports, 1), QStringList({"c:\\import\\počasí", "c:\\orv\\pocasi", ""}));
 
   auto* mftp = listOf(*form, "MFTPItemsView");
   QCOMPARE(headerTitles(mftp), QStringList({"Název", "Stránka", "Interval"}));
   QCOMPARE(allRows(mftp), QList<QStringList>({{"Titulky", "888", "60"}, {"#2", "100", "16"}}));
-  QCOMPARE(subItems(mftp, 0), QStringList({"888", "60"}));
+  QCOMPARE(heldBy(*form, mftp, 0), QStringList({"888", "60"}));
 }
 
 void ListViewTest::columnsFittedAtStart() {
@@ -285,7 +309,7 @@ void ListViewTest::scheduleTextNeverWidens() {
   auto form = startEditor(ws);
   QVERIFY(form);
   auto* timer = listOf(*form, "TimerItemsView");
-  QCOMPARE(subItems(timer, 0).last(), QString::fromStdString(schedule));
+  QCOMPARE(heldBy(*form, timer, 0).last(), QString::fromStdString(schedule));
   QCOMPARE(timer->header()->count(), 9);
   QCOMPARE(columnWidths(timer), fittedWidths(timer));
   // The empty target column stays at the floor although the row carries the long schedule text after it.
@@ -439,7 +463,7 @@ void ListViewTest::copyAppendsSelectedCopy() {
   auto* copy = child<QPushButton>(*form, names.Copy);
   const int rows = view->model()->rowCount();
   const QStringList original = rowTexts(view, 0);
-  const QStringList originalSub = subItems(view, 0);
+  const QStringList originalSub = heldBy(*form, view, 0);
   const QString name = original.first();
 
   clickRow(view, 0);
@@ -449,7 +473,7 @@ void ListViewTest::copyAppendsSelectedCopy() {
   QStringList expected = original;
   expected[0] = QStringLiteral("Kopie - ") + name;
   QCOMPARE(rowTexts(view, rows), expected);
-  QCOMPARE(subItems(view, rows), originalSub);  // for a timer job the schedule text too
+  QCOMPARE(heldBy(*form, view, rows), originalSub);  // for a timer job the schedule text too
   QCOMPARE(selectedRow(view), rows);
   QVERIFY(buttonsEnabled(*form, names));
   QCOMPARE(rowTexts(view, 0), original);
@@ -628,8 +652,7 @@ void ListViewTest::renameRefusesWhatTheFileCannotCarry() {
   QTest::keyClick(nameEditor(view, 1), Qt::Key_Return);
   QTRY_VERIFY(!nameEditor(view, 1));
   QCOMPARE(rowTexts(view, 1).first(), QStringLiteral("Job@one "));
-  QTest::qWait(20);
-  QCOMPARE(boxes.seen().size(), 1);
+  QTRY_COMPARE(boxes.seen().size(), 1);
 }
 
 void ListViewTest::loadedRowsOpenWithoutRefusal() {
@@ -672,7 +695,7 @@ void ListViewTest::pageViewClickShowsEntries() {
   QTRY_COMPARE(entries->model()->rowCount(), 3);
   QCOMPARE(allRows(entries),
            QList<QStringList>({{"Rozsah : 100..199", "*.pg"}, {"Stránka: 300", ""}, {"Rozsah : 400", ""}}));
-  QCOMPARE(subItems(entries, 0), QStringList({"*.pg"}));
+  QCOMPARE(rowTexts(entries, 0).mid(1), QStringList({"*.pg"}));
   QCOMPARE(columnWidths(entries), fittedWidths(entries, 70));
 
   clickRow(folders, 2);

@@ -47,7 +47,7 @@ private slots:
   void createdAtZeroAndUnbounded();
   void settingBringsTheValueIntoTheBounds_data();
   void settingBringsTheValueIntoTheBounds();
-  void textThatIsNoNumberReadsAsMinValue();
+  void textThatIsNoNumberReadsAsminimum();
   void changeFollowsEveryTextChangeButNotTheValueShownAgain();
   void changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore();
   void arrowsStepWithinTheBounds();
@@ -61,8 +61,8 @@ private slots:
 void SpinEditTest::createdAtZeroAndUnbounded() {
   SpinEdit spin;
   QCOMPARE(spin.value(), 0);
-  QCOMPARE(spin.MinValue(), 0);
-  QCOMPARE(spin.MaxValue(), 0);
+  QCOMPARE(spin.minimum(), 0);
+  QCOMPARE(spin.maximum(), 0);
   QCOMPARE(shownText(&spin), QStringLiteral("0"));
   spin.setValue(-123456);
   QCOMPARE(spin.value(), -123456);
@@ -90,14 +90,14 @@ void SpinEditTest::settingBringsTheValueIntoTheBounds() {
   QFETCH(int, set);
   QFETCH(int, shown);
   SpinEdit spin;
-  spin.setMinValue(minValue);
-  spin.setMaxValue(maxValue);
+  spin.setMinimum(minValue);
+  spin.setMaximum(maxValue);
   spin.setValue(set);
   QCOMPARE(spin.value(), shown);
   QCOMPARE(shownText(&spin), QString::number(shown));
 }
 
-void SpinEditTest::textThatIsNoNumberReadsAsMinValue() {
+void SpinEditTest::textThatIsNoNumberReadsAsminimum() {
   Window w;
   QVERIFY(w.ready());
   w.spin->setBounds(3, 40);
@@ -120,7 +120,7 @@ void SpinEditTest::changeFollowsEveryTextChangeButNotTheValueShownAgain() {
   QVERIFY(w.ready());
   w.spin->setBounds(0, 59);
   w.spin->setValue(10);
-  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  QSignalSpy changes(w.spin, &SpinEdit::changed);
 
   w.spin->setValue(10);  // shown already
   QCOMPARE(changes.count(), 0);
@@ -150,7 +150,7 @@ void SpinEditTest::changeAfterTypingWhenCodeSetsTheNumberTheBoxHeldBefore() {
   w.spin->setBounds(1, 31);
   w.spin->setValue(7);
   typeInto(w.spin, QString());
-  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  QSignalSpy changes(w.spin, &SpinEdit::changed);
   // The box's own number is still 7; the text is empty, so 7 is a change of the text.
   w.spin->setValue(7);
   QCOMPARE(shownText(w.spin), QStringLiteral("7"));
@@ -163,7 +163,7 @@ void SpinEditTest::arrowsStepWithinTheBounds() {
   w.spin->setBounds(0, 23);
   w.spin->setValue(22);
   w.spin->setFocus();
-  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  QSignalSpy changes(w.spin, &SpinEdit::changed);
   QTest::keyClick(w.spin, Qt::Key_Up);
   QCOMPARE(w.spin->value(), 23);
   QCOMPARE(changes.count(), 1);
@@ -174,7 +174,7 @@ void SpinEditTest::arrowsStepWithinTheBounds() {
   typeInto(w.spin, QStringLiteral("40"));
   QTest::keyClick(w.spin, Qt::Key_Down);
   QCOMPARE(w.spin->value(), 23);
-  // From an emptied text, a step starts at MinValue.
+  // From an emptied text, a step starts at the minimum.
   typeInto(w.spin, QString());
   QTest::keyClick(w.spin, Qt::Key_Up);
   QCOMPARE(w.spin->value(), 1);
@@ -189,7 +189,7 @@ void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds_data() {
                          << "59";
   QTest::newRow("below") << 1 << 7 << "0"
                          << "1";
-  QTest::newRow("emptied: MinValue, not the previous number") << 1 << 12 << ""
+  QTest::newRow("emptied: the minimum, not the previous number") << 1 << 12 << ""
                                                               << "1";
   QTest::newRow("a lone minus") << 1 << 12 << "-"
                                 << "1";
@@ -209,7 +209,7 @@ void SpinEditTest::focusLossBringsTheTypedValueIntoTheBounds() {
   w.spin->setBounds(minValue, maxValue);
   w.spin->setValue(5);
   typeInto(w.spin, typed);
-  QSignalSpy changes(w.spin, &SpinEdit::Change);
+  QSignalSpy changes(w.spin, &SpinEdit::changed);
   w.leave();
   QCOMPARE(shownText(w.spin), after);
   QCOMPARE(w.spin->value(), after.toInt());
@@ -248,7 +248,7 @@ void SpinEditTest::committedFollowsValuesNoLongerTyped() {
   QVERIFY(w.ready());
   w.spin->setBounds(0, 59);
   w.spin->setValue(10);
-  QSignalSpy commits(w.spin, &SpinEdit::Committed);
+  QSignalSpy commits(w.spin, &SpinEdit::committed);
   // Typing commits nothing, and nothing is bounded while it goes on.
   typeInto(w.spin, QStringLiteral("75"));
   QCOMPARE(shownText(w.spin), QStringLiteral("75"));
