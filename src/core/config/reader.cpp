@@ -13,9 +13,6 @@ namespace orv {
 
 namespace {
 
-constexpr int SinglePageLabel = 1;  // "Stránka:"
-constexpr int RangeLabel = 2;       // "Rozsah :"
-
 struct SectionMarkers {
   std::string_view Start;
   std::string_view End;
@@ -210,8 +207,8 @@ std::optional<TSyncPages> readPageEntry(const SectionLines& lines, std::string_v
     lines.add(lines.aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
     return std::nullopt;
   }
-  static const std::string rangeLabel = text(RangeLabel) + " ";
-  static const std::string singleLabel = text(SinglePageLabel) + " ";
+  static const std::string rangeLabel = text(TextId::RangeLabel) + " ";
+  static const std::string singleLabel = text(TextId::SinglePageLabel) + " ";
   TSyncPages entry;
   entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
   entry.Mask = std::move(pages.Mask);
