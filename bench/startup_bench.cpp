@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "generated_config.h"
@@ -27,8 +27,8 @@ void BM_LoadConfigAlone(benchmark::State& state) {
 
 void BM_EditorStartup(benchmark::State& state) {
   for (auto _ : state) {
-    orv::TOrvCfgMainForm form("/nonexistent/", {"/c" + file()});
-    form.FormActivate();
+    orv::MainWindow form("/nonexistent/", {"/c" + file()});
+    form.activate();
     benchmark::DoNotOptimize(form.model().Folders.size());
   }
 }

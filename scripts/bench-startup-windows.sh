@@ -10,31 +10,28 @@ root="$PWD"
 
 scripts/install-deps.sh bench
 scripts/install-deps.sh windows-package
-scripts/build-qt-windows.sh
-qt="$(scripts/build-qt-windows.sh --prefix)"
+. scripts/windows-lib.sh
+windows_qt
 
 # The measuring program runs on Linux; the two measured ones are Windows programs.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVCFG_BENCHMARKS=ON -DORVCFG_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target startup_compare
 windows=build-windows-release
-cmake --no-warn-unused-cli -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
-  -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF -DORVCFG_BUILD_GUI=ON -DORVCFG_BENCHMARKS=ON >/dev/null
+windows_configure "$windows" -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF -DORVCFG_BENCHMARKS=ON
 cmake --build "$windows" -j"$(nproc)" --target orvcfg bare_window
 
 work="$root/build-bench/windows"
 rm -rf "$work"
 mkdir -p "$work"
-. scripts/wine-desktop.sh
 wine_desktop "$work" -screen 0 1280x1024x24
 # Wine's server stays up between the runs, as it does on a desktop where Wine is in use.
-"$wineserver" -p
+wineserver_run -p
 
-# startup_compare starts a program file with its arguments; these start the Windows programs under Wine in
-# the same process (the loader becomes the Windows process).
+# startup_compare starts a program file with its arguments; these start the Windows programs under Wine,
+# each for two minutes at the most.
 for program in orvcfg bare_window; do
   exe="$(find "$root/$windows" -name "$program.exe" | head -n 1)"
-  printf '#!/bin/sh\nexec %s %s "$@"\n' "$wine" "$exe" >"$work/$program"
+  printf '#!/bin/sh\nexec timeout 120 %s %s "$@"\n' "$wine" "$exe" >"$work/$program"
   chmod +x "$work/$program"
 done
 # Warm the file cache and Wine's own DLLs once, so that the first round is not the only cold one.
@@ -45,6 +42,6 @@ for program in orvcfg bare_window; do
 done
 
 runtime="$(mktemp -d)"
-trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$runtime"' EXIT
+trap 'wineserver_run -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$runtime"' EXIT
 XDG_RUNTIME_DIR="$runtime" build-bench/bench/startup_compare --editor "$work/orvcfg" --bare "$work/bare_window" \
   --sample examples/orv.cfg "$@"

@@ -15,11 +15,8 @@ zip="${1:-$root/build-windows/orvcfg-windows-x86_64.zip}"
 check="$root/build-windows/package-check"
 
 scripts/install-deps.sh windows-package
-linux_cli="${ORVCFG_LINUX_CLI:-$root/build/bin/orvcfg-cli}"
-if [ ! -x "$linux_cli" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target orvcfg-cli >/dev/null
-fi
+. scripts/windows-lib.sh
+linux_cli_to_compare
 
 echo "== Windows package: orvcfg.exe under Wine"
 rm -rf "$check"
@@ -33,9 +30,8 @@ cp examples/orv.cfg "$config"
 chmod u+w "$config"
 "$linux_cli" format "$config" >"$check/canonical.cfg"
 
-. scripts/wine-desktop.sh
 wine_desktop "$check" -screen 0 1024x768x24 -fbdir "$check/screen"
-windows_config="$("$wine" winepath -w "$config" 2>/dev/null)"
+windows_config="$(wine_run 60 winepath -w "$config" 2>/dev/null)"
 
 failed=0
 fail() {
@@ -45,7 +41,7 @@ fail() {
 
 # Starts the editor on the configuration in the background.
 start_editor() {
-  (cd "$check" && "$wine" "$exe" "/c$windows_config" >"$check/editor.log" 2>&1) &
+  (cd "$check" && wine_run 180 "$exe" "/c$windows_config" >"$check/editor.log" 2>&1) &
   editor_pid=$!
 }
 # The editor's window, once it is shown; empty when none came within a minute.
@@ -90,7 +86,7 @@ fi
 
 # A path with a character that code page 1250 lacks names no file the editor could reach: it says so in a
 # box of its own and ends, opening nothing.
-(cd "$check" && "$wine" "$exe" "/cΩmega.cfg" >"$check/refusal.log" 2>&1) &
+(cd "$check" && wine_run 180 "$exe" "/cΩmega.cfg" >"$check/refusal.log" 2>&1) &
 editor_pid=$!
 box="$(timeout 60 xdotool search --sync --name "^ORV konfigurace$" | head -n 1 || true)"
 if [ -z "$box" ]; then

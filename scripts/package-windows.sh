@@ -14,18 +14,11 @@ name=orvcfg-windows-x86_64
 zip="$root/build-windows/$name.zip"
 
 scripts/install-deps.sh windows
-scripts/build-qt-windows.sh
-qt="$(scripts/build-qt-windows.sh --prefix)"
+. scripts/windows-lib.sh
+windows_qt
 
 echo "== Windows package: building orvcfg.exe and orvcfg-cli.exe"
-# The folder is configured for this Qt the first time; a folder made for another one starts afresh.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^QT_HOST_PATH:.*=/usr$" "$build/CMakeCache.txt"; then
-  rm -rf "$build"
-fi
-cmake --no-warn-unused-cli -S . -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
-  -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF -DORVCFG_BUILD_GUI=ON >/dev/null
+windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DORVCFG_BUILD_TESTS=OFF
 cmake --build "$build" -j"$jobs" --target orvcfg orvcfg-cli
 
 stage="$build/package/$name"

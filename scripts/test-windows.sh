@@ -13,71 +13,33 @@ jobs="$(nproc)"
 out=build-windows
 
 scripts/install-deps.sh windows
-scripts/build-qt-windows.sh
-qt="$(scripts/build-qt-windows.sh --prefix)"
+. scripts/windows-lib.sh
+windows_qt
 
 echo "== Windows: cross build (MinGW-w64) and tests under Wine"
-
-# The Linux program the Windows one is compared with.
-linux_cli="${ORVCFG_LINUX_CLI:-$root/build/bin/orvcfg-cli}"
-if [ ! -x "$linux_cli" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$jobs" --target orvcfg-cli >/dev/null
-  linux_cli="$root/build/bin/orvcfg-cli"
-fi
-
-# Wine takes its ANSI code page from the locale. The locale is made in the build folder (LOCPATH), so this
-# needs no root and outlives a locale-gen run.
+linux_cli_to_compare
 mkdir -p "$out"
-export LOCPATH="$root/$out/locale"
-if [ ! -d "$LOCPATH/cs_CZ.UTF-8" ]; then
-  mkdir -p "$LOCPATH"
-  localedef -i cs_CZ -f UTF-8 "$LOCPATH/cs_CZ.UTF-8"
-fi
-export LC_ALL=cs_CZ.UTF-8 LANG=cs_CZ.UTF-8 TZ=UTC
-
-# A fresh Wine prefix, made before anything runs under Wine: made on the fly by the first test program, it
-# would take its time out of that test. Debian 12 keeps the 64-bit loader out of the PATH.
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$root/$out/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-rm -rf "$WINEPREFIX"
-if ! "$wine" wineboot -i >"$out/wineboot.log" 2>&1; then
-  cat "$out/wineboot.log"
-  exit 1
-fi
-"$wineserver" -w
-if ! "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP | grep -q 'REG_SZ *1250'; then
-  echo "Wine's ANSI code page is not 1250: is the cs_CZ.UTF-8 locale there?" >&2
-  exit 1
-fi
+wine_prefix "$root/$out"
+export TZ=UTC
 
 # What Qt needs in the prefix, given as Windows' own environment of every program in it: Wine passes no
 # QT_ variable of ours on. The offscreen platform on Windows reads its fonts from a folder (Debian's DejaVu,
 # which has every Czech letter, also in a fixed-pitch face); QtTest writes its log to the debugger unless
 # told to use the standard streams, since a program that Wine starts without a terminal has no console.
 for setting in 'QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\dejavu' 'QT_FORCE_STDERR_LOGGING=1'; do
-  "$wine" reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
+  wine_run 60 reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
 done
-"$wineserver" -w
+wineserver_run -w
 
 # -O1 without debug information compiles in less than half the time of -O2 -g; assertions stay on.
-# The toolchain file counts only when the folder is configured the first time: a folder configured
-# without Qt's starts afresh.
-if [ -f "$out/CMakeCache.txt" ] && ! grep -q "^QT_HOST_PATH:.*=/usr$" "$out/CMakeCache.txt"; then
-  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
-fi
-cmake --no-warn-unused-cli -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
-  -DORVCFG_BUILD_GUI=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 >/dev/null
+windows_configure "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
 cmake --build "$out" -j"$jobs"
 
 # Wine's server and its own background programs (services, the device manager) run for all the tests,
 # started here by a program that ends at once: started by a test, they would hold that test's output open,
 # and ctest would count the test as running until the last one ended.
-"$wineserver" -p >/dev/null 2>&1 </dev/null
-"$wine" cmd /c exit >/dev/null 2>&1 </dev/null
+wineserver_run -p >/dev/null 2>&1 </dev/null
+wine_run 120 cmd /c exit >/dev/null 2>&1 </dev/null
 if ! ctest --test-dir "$out" --output-on-failure --verbose -j"$jobs" >"$out/ctest.log" 2>&1; then
   cat "$out/ctest.log"
   exit 1
@@ -88,8 +50,8 @@ tail -n 3 "$out/ctest.log"
 echo "== Windows: the editor's path crossings in code page 1252"
 # C.UTF-8 gives Wine's ANSI code page 1252, which has "ž" but neither "č" nor "ř": the editor must still
 # reach the files with Czech letters in their paths, through code page 1250 and the wide API.
-for test in command_line_test add_imp_form_test; do
-  if ! (cd "$out/tests/editor" && LC_ALL=C.UTF-8 timeout 300 "$wine" "./$test.exe" -platform offscreen \
+for test in command_line_test import_job_dialog_test; do
+  if ! (cd "$out/tests/editor" && LC_ALL=C.UTF-8 wine_run 300 "./$test.exe" -platform offscreen \
         >"$root/$out/$test-cp1252.log" 2>&1); then
     cat "$out/$test-cp1252.log"
     exit 1
@@ -114,7 +76,7 @@ for sample in examples/orv.cfg tests/data/cli_dump_all_kinds.cfg; do
     if [ "$platform" = linux ]; then
       run=("$linux_cli")
     else
-      run=("$wine" "$root/$out/bin/orvcfg-cli.exe")
+      run=(wine_run 120 "$root/$out/bin/orvcfg-cli.exe")
     fi
     for command in dump format check; do
       code=0
@@ -149,7 +111,7 @@ chmod u+w "$czech/Služby příliš/žluťoučký kůň.cfg"
 (cd "$czech" && "$linux_cli" dump 'Služby příliš/žluťoučký kůň.cfg' >linux.json)
 for locale in cs_CZ.UTF-8 C.UTF-8; do
   code=0
-  (cd "$czech" && LC_ALL=$locale "$wine" "$root/$out/bin/orvcfg-cli.exe" dump 'Služby příliš\žluťoučký kůň.cfg' \
+  (cd "$czech" && LC_ALL=$locale wine_run 120 "$root/$out/bin/orvcfg-cli.exe" dump 'Služby příliš\žluťoučký kůň.cfg' \
     >"windows-$locale.json" 2>"windows-$locale.err") || code=$?
   if [ "$code" -ne 0 ] || ! cmp -s "$czech/linux.json" "$czech/windows-$locale.json"; then
     echo "dump of a Czech path in $locale: exit $code, output differs from the Linux build's:" >&2
@@ -157,7 +119,7 @@ for locale in cs_CZ.UTF-8 C.UTF-8; do
     failed=1
   fi
   code=0
-  (cd "$czech" && LC_ALL=$locale "$wine" "$root/$out/bin/orvcfg-cli.exe" format --in-place \
+  (cd "$czech" && LC_ALL=$locale wine_run 120 "$root/$out/bin/orvcfg-cli.exe" format --in-place \
     'Služby příliš\žluťoučký kůň.cfg' >/dev/null 2>"in-place-$locale.err") || code=$?
   if [ "$code" -ne 0 ] || ! cmp -s examples/orv.cfg "$czech/Služby příliš/žluťoučký kůň.cfg" ||
     [ "$(ls -A "$czech/Služby příliš")" != "žluťoučký kůň.cfg" ]; then
@@ -169,7 +131,7 @@ for locale in cs_CZ.UTF-8 C.UTF-8; do
 done
 # A character that code page 1250 does not have names no file the core could reach: refused, not made "?".
 code=0
-(cd "$czech" && "$wine" "$root/$out/bin/orvcfg-cli.exe" dump 'Ωmega.cfg' >/dev/null 2>omega.err) || code=$?
+(cd "$czech" && wine_run 120 "$root/$out/bin/orvcfg-cli.exe" dump 'Ωmega.cfg' >/dev/null 2>omega.err) || code=$?
 if [ "$code" -ne 2 ] || ! grep -q 'code page 1250' "$czech/omega.err"; then
   echo "an argument outside code page 1250: exit $code (not 2), or no message that says so:" >&2
   cat "$czech/omega.err" >&2

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,21 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "app/add_sync_form.h"
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "app/qt_translation.h"
-#include "app/spin_edit.h"
-#include "app/status_pages.h"
-#include "app/sync_page.h"
-#include "app/ui_prompts.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
-#include "jobs/job_list_page.h"
-#include "jobs/list_view.h"
-#include "jobs/timer_page.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "jobs/import_job_dialog.h"
+#include "jobs/mftp_job_dialog.h"
+#include "prompts/ui_prompts.h"
+#include "sync/watched_folder_dialog.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/qt_text.h"
+#include "widgets/spin_edit.h"
 
 #ifndef ORVCFG_SAMPLE_CONFIG
 #define ORVCFG_SAMPLE_CONFIG "examples/orv.cfg"
@@ -230,17 +224,20 @@ std::vector<std::string> configSwitch(const QString& path) {
   return {"/c" + QFile::encodeName(path).toStdString()};
 }
 
-void shootMainWindow(Shots& shots, TOrvCfgMainForm& form, UiPrompts& prompts) {
+template <typename T>
+T* child(QObject& parent, const char* name) {
+  return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+void shootMainWindow(Shots& shots, MainWindow& form, UiPrompts& prompts) {
   // The pages, each with what the operator clicks first: a folder on the synchronizer page shows its
   // page entries; a row of a job list enables the buttons that work on it.
-  for (int page = 0; page < form.PageControl1->count(); ++page) {
-    form.PageControl1->setCurrentIndex(page);
+  auto* pages = child<QTabWidget>(form, "PageControl1");
+  const char* const firstLists[] = {"PageView", "TimerItemsView", "ImportItemsView", "MFTPItemsView"};
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
     settle(80);
-    if (page == 0) clickRow(form.SyncPage->PageView, 0);
-    if (page >= 1 && page <= 3) {
-      JobListPage* jobs = page == 1 ? form.TimerPage : page == 2 ? form.ImportPage : form.MftpPage;
-      clickRow(jobs->list(), 0);
-    }
+    if (page < static_cast<int>(std::size(firstLists))) clickRow(child<QAbstractItemView>(form, firstLists[page]), 0);
     settle();
     shots.save(&form, PageShots[page]);
   }
@@ -248,75 +245,61 @@ void shootMainWindow(Shots& shots, TOrvCfgMainForm& form, UiPrompts& prompts) {
   // The watched-folder dialog on the first folder, as "Upravit" of the folder list loads it, with its
   // first entry chosen so that the entry editor shows.
   {
-    TAddSyncCfgItemForm dialog(&prompts, &form);
-    const TSyncCfgItem& folder = form.model().Folders.at(0);
-    dialog.SettingName->setText(fromCp(folder.Name));
-    dialog.FolderName->setText(fromCp(folder.WorkingDir));
-    QStringList lines;
-    for (const TSyncPages& entry : folder.PageEntries)
-      lines << TAddSyncCfgItemForm::entryLine(fromCp(entry.Pages), fromCp(entry.Mask));
-    dialog.setEntryLines(lines);
-    shots.saveDialog(&dialog, "dialog-watched-folder", [&dialog] {
-      QTest::mouseClick(dialog.PagesList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                        dialog.PagesList->visualItemRect(dialog.PagesList->item(0)).center());
-    });
+    WatchedFolderDialog dialog(prompts, &form);
+    dialog.load(form.model().Folders.at(0));
+    shots.saveDialog(&dialog, "dialog-watched-folder",
+                     [&dialog] { clickRow(child<QAbstractItemView>(dialog, "PagesList"), 0); });
   }
 
   // The timer job dialog on the job that runs at several hours, with the hour field current, and its
-  // field editor opened on that field in "Více termínů" with one more interval put in.
+  // schedule field dialog opened on that field in "Více termínů" with one more interval put in.
   {
-    auto* timerPage = static_cast<TTimerPage*>(form.TimerPage);
-    const int row = std::min(2, timerPage->model()->rowCount() - 1);
-    if (row < 0) {
+    const std::vector<TTimerCfgItem>& jobs = form.model().TimerJobs;
+    if (jobs.empty()) {
       shots.fail("the sample has no timer job");
     } else {
-      TAddTimerCfgItemForm dialog(&prompts, &form);
-      timerPage->LoadTimerDialog(dialog, row);
+      TimerJobDialog dialog(prompts, &form);
+      dialog.load(jobs[std::min<std::size_t>(2, jobs.size() - 1)]);
       showExposed(&dialog);
       settle();
-      dialog.Hour->setFocus(Qt::TabFocusReason);
-      dialog.HourEnter();
+      child<QLineEdit>(dialog, "Hour")->setFocus(Qt::TabFocusReason);
       settle();
       shots.save(&dialog, "dialog-timer-job");
 
-      TTimerCommandForm* editor = dialog.fieldEditor();
-      editor->ResetEditor();
-      editor->LoadDisplayText(toCp(dialog.Hour->text()));
-      editor->ManyValuesBtn->setChecked(true);
-      editor->IntervalBtn->setChecked(true);
-      editor->StartValue->setValue(20);
-      editor->EndValue->setValue(22);
-      editor->PutInBtn->click();
+      auto* editor = dialog.findChild<ScheduleFieldDialog*>();
+      editor->load({ScheduleField::Hours, splitSchedule(dialog.item().Schedule)[1]});
+      child<QRadioButton>(*editor, "ManyValuesBtn")->setChecked(true);
+      child<QRadioButton>(*editor, "IntervalBtn")->setChecked(true);
+      child<SpinEdit>(*editor, "StartValue")->setValue(20);
+      child<SpinEdit>(*editor, "EndValue")->setValue(22);
+      child<QPushButton>(*editor, "PutInBtn")->click();
       shots.saveDialog(editor, "dialog-schedule-field");
       dialog.reject();
       settle(50);
     }
   }
 
-  // The import and MFTP dialogs on their lists' first rows, loaded as their pages load them.
+  // The import and MFTP dialogs on their lists' first jobs, loaded as their pages load them.
   if (!form.model().ImportJobs.empty()) {
-    TAddImpCfgItemForm dialog(prompts, &form);
-    dialog.LoadImportDialog(form.model().ImportJobs.front());
+    ImportJobDialog dialog(prompts, &form);
+    dialog.load(form.model().ImportJobs.front());
     shots.saveDialog(&dialog, "dialog-import-job");
   } else {
     shots.fail("the sample has no import job");
   }
-  if (form.MftpPage->model()->rowCount() > 0) {
-    TAddMftpCfgItemForm dialog(&form);
-    const auto text = [&form](int column) {
-      return form.MftpPage->model()->index(0, column).data(Qt::DisplayRole).toString();
-    };
-    dialog.LoadMftpDialog(text(0), text(1), text(2));
+  if (!form.model().MftpJobs.empty()) {
+    MftpJobDialog dialog(&form);
+    dialog.load(form.model().MftpJobs.front());
     shots.saveDialog(&dialog, "dialog-mftp-job");
   } else {
     shots.fail("the sample has no MFTP job");
   }
 
   // A confirmation: "Vymazat" on the error-log page, answered "No", so the log stays.
-  form.PageControl1->setCurrentWidget(form.ErrorLogPage);
+  pages->setCurrentIndex(pages->count() - 1);
   settle(80);
   BoxGrabber confirmation(shots, "box-confirm", QMessageBox::No);
-  form.ErrorLogPage->DelErrorLogBtn->click();
+  child<QPushButton>(form, "DelErrorLogBtn")->click();
   if (!confirmation.waitDone()) shots.fail("the confirmation box did not come up");
 }
 
@@ -368,9 +351,9 @@ int main(int argc, char** argv) {
   Shots shots(outFolder);
   UiPrompts prompts;
   {
-    TOrvCfgMainForm form(executableDir, configSwitch(QStringLiteral("./orv.cfg")));
+    MainWindow form(executableDir, configSwitch(QStringLiteral("./orv.cfg")));
     showExposed(&form);
-    form.FormActivate();
+    form.activate();
     settle(300);
     if (!form.editable()) shots.fail("the copy of the sample opened view-only");
     shootMainWindow(shots, form, prompts);
@@ -379,7 +362,7 @@ int main(int argc, char** argv) {
   // A second editor on a file that is locked: the notice, then the view-only window behind it.
   {
     BoxGrabber notice(shots, "box-locked-notice", QMessageBox::Ok);
-    TOrvCfgMainForm form(executableDir, configSwitch(QStringLiteral("./locked.cfg")));
+    MainWindow form(executableDir, configSwitch(QStringLiteral("./locked.cfg")));
     showExposed(&form);
     if (!notice.waitDone()) shots.fail("the locked notice did not come up");
     settle(300);
@@ -389,7 +372,7 @@ int main(int argc, char** argv) {
   // An editor on a file edited by hand: what a save would remove, asked before anything can be saved.
   {
     BoxGrabber question(shots, "box-unread-data", QMessageBox::No);
-    TOrvCfgMainForm form(executableDir, configSwitch(QStringLiteral("./hand-edited.cfg")));
+    MainWindow form(executableDir, configSwitch(QStringLiteral("./hand-edited.cfg")));
     showExposed(&form);
     if (!question.waitDone()) shots.fail("the question before editing a file edited by hand did not come up");
   }

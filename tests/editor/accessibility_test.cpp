@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,15 +21,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/add_sync_form.h"
-#include "app/main_form.h"
-#include "app/spin_edit.h"
-#include "app/sync_page.h"
+#include "app/main_window.h"
+#include "dialog_controls.h"
 #include "gui_test_support.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "jobs/import_job_dialog.h"
+#include "jobs/mftp_job_dialog.h"
+#include "sync/watched_folder_dialog.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -98,22 +97,21 @@ struct OpenWindow {
     } else if (which == QLatin1String("main window without a file")) {
       window = makeForm(ws.executableDir());
     } else if (which == QLatin1String("watched-folder dialog")) {
-      window = std::make_unique<TAddSyncCfgItemForm>(&prompts);
+      window = std::make_unique<WatchedFolderDialog>(prompts);
     } else if (which == QLatin1String("timer job dialog")) {
-      window = std::make_unique<TAddTimerCfgItemForm>(&prompts);
+      window = std::make_unique<TimerJobDialog>(prompts);
     } else if (which == QLatin1String("schedule field editor")) {
-      auto editor = std::make_unique<TTimerCommandForm>();
-      editor->SetFieldRange(0, 59);
-      editor->ResetEditor();
+      auto editor = std::make_unique<ScheduleFieldDialog>();
+      editor->load({ScheduleField::Minutes, ""});
       window = std::move(editor);
     } else if (which == QLatin1String("import dialog")) {
-      window = std::make_unique<TAddImpCfgItemForm>(prompts);
+      window = std::make_unique<ImportJobDialog>(prompts);
     } else if (which == QLatin1String("MFTP dialog")) {
-      window = std::make_unique<TAddMftpCfgItemForm>();
+      window = std::make_unique<MftpJobDialog>();
     }
   }
   bool show() {
-    if (auto* form = qobject_cast<TOrvCfgMainForm*>(window.get())) return showAndActivate(*form);
+    if (auto* form = qobject_cast<MainWindow*>(window.get())) return showAndActivate(*form);
     return showActive(window.get());
   }
 };
@@ -271,9 +269,10 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption_data() { addMea
 void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   QFETCH(Means, means);
   QueuedPrompts prompts;
-  TAddSyncCfgItemForm d(&prompts);
+  WatchedFolderDialog dialog(prompts);
+  const WatchedFolderControls d(dialog);
   d.FolderName->setText(QDir::tempPath());
-  QVERIFY(showActive(&d));
+  QVERIFY(showActive(&dialog));
   press(d.AddPagesBtn, means);  // a new line, "Jednotlivá stránka" chosen
   QVERIFY(d.OnePage->isChecked());
   const QStringList rangeShown{"FromLabel", "FromPage", "ToLabel", "ToPage"};
@@ -291,7 +290,8 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   QCOMPARE(d.FromPage->value(), 100);
   QCOMPARE(d.ToPage->value(), 899);
   press(d.UpDateBtn, means);
-  QCOMPARE(d.PagesList->item(0)->text(), TAddSyncCfgItemForm::entryLine(QStringLiteral("Rozsah : 100..899"), {}));
+  QCOMPARE(listTexts(d.PagesList).value(0), QStringLiteral("Rozsah : 100..899   "));
+  QVERIFY(fileChecksAnswered(&dialog));
   QVERIFY(d.Button7->isEnabled());
 
   choose(d.OnePage, means);
@@ -299,17 +299,17 @@ void AccessibilityTest::watchedFolderEntryEditorFollowsTheOption() {
   QCOMPARE(shown(), QStringList{"OnePageValue"});
   typeInto(d.OnePageValue, QStringLiteral("150"));
   press(d.UpDateBtn, means);
-  QCOMPARE(d.PagesList->item(0)->text(), TAddSyncCfgItemForm::entryLine(QStringLiteral("Stránka: 150"), {}));
+  QCOMPARE(listTexts(d.PagesList).value(0), QStringLiteral("Stránka: 150        "));
 }
 
 void AccessibilityTest::scheduleEditorFollowsItsOptions_data() { addMeansTable(); }
 
 void AccessibilityTest::scheduleEditorFollowsItsOptions() {
   QFETCH(Means, means);
-  TTimerCommandForm f;
-  f.SetFieldRange(0, 59);
-  f.ResetEditor();
-  QVERIFY(showActive(&f));
+  ScheduleFieldDialog dialog;
+  dialog.load({ScheduleField::Minutes, ""});
+  const ScheduleFieldControls f(dialog);
+  QVERIFY(showActive(&dialog));
   const auto area = [&] {
     QStringList shown;
     for (QWidget* w : {static_cast<QWidget*>(f.UnNecessary), static_cast<QWidget*>(f.ConcreteValue),
@@ -350,15 +350,16 @@ void AccessibilityTest::networkGroupFollowsItsCheckBox() {
   Workspace ws;
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
-  QCheckBox* box = form->SyncPage->CheckBox1;
+  auto* box = child<QCheckBox>(*form, "CheckBox1");
+  auto* pc3 = child<QLineEdit>(*form, "Pc3");
   QVERIFY(box->isChecked());
-  QVERIFY(!form->SyncPage->Pc[2]->isEnabled());
+  QVERIFY(!pc3->isEnabled());
   choose(box, means);
   QTRY_VERIFY(!box->isChecked());
-  QVERIFY(form->SyncPage->GroupBox1->isEnabled() && form->SyncPage->Pc[2]->isEnabled());
+  QVERIFY(child<QGroupBox>(*form, "GroupBox1")->isEnabled() && pc3->isEnabled());
   choose(box, means);
   QTRY_VERIFY(box->isChecked());
-  QVERIFY(!form->SyncPage->Pc[2]->isEnabled());
+  QVERIFY(!pc3->isEnabled());
 }
 
 QTEST_MAIN(AccessibilityTest)

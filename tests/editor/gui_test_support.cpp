@@ -4,18 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
-#include "jobs/list_models.h"
 #include "test_support.h"
 #include "text/codepage1250.h"
+#include "widgets/qt_text.h"
 
 namespace orv::guitest {
 
@@ -73,11 +73,11 @@ bool Workspace::isReadOnly(std::string_view name) const {
 
 // ---------------------------------------------------------------------------------------------------------
 
-std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir, const std::vector<std::string>& arguments) {
-  return std::make_unique<TOrvCfgMainForm>(executableDir, arguments);
+std::unique_ptr<MainWindow> makeForm(const std::string& executableDir, const std::vector<std::string>& arguments) {
+  return std::make_unique<MainWindow>(executableDir, arguments);
 }
 
-bool showAndActivate(TOrvCfgMainForm& form) {
+bool showAndActivate(MainWindow& form) {
   form.show();
   if (!QTest::qWaitFor([&] { return form.activationFinished(); }, 5000)) return false;
   // Focus moves need an active window; the offscreen platform activates a shown window on request.
@@ -99,6 +99,34 @@ QByteArray expectedSave(const Workspace& ws, const std::string& original,
   return withoutTime(formatConfig(model, fields, std::tm{}));
 }
 
+void addDialogEndings() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("acceptable");
+  QTest::addColumn<int>("result");
+  QTest::newRow("Zavřít clicked") << "Zavřít" << true << int(QDialog::Accepted);
+  QTest::newRow("Enter in a field") << "Enter" << true << int(QDialog::Accepted);
+  QTest::newRow("Storno clicked") << "Storno" << true << int(QDialog::Rejected);
+  QTest::newRow("Esc") << "Esc" << true << int(QDialog::Rejected);
+  QTest::newRow("close box") << "close box" << true << int(QDialog::Rejected);
+  // Enter presses the default button only while it is enabled; Esc and the close box always cancel.
+  QTest::newRow("Enter while Zavřít is disabled") << "Enter" << false << -1;
+  QTest::newRow("Esc while Zavřít is disabled") << "Esc" << false << int(QDialog::Rejected);
+  QTest::newRow("close box while Zavřít is disabled") << "close box" << false << int(QDialog::Rejected);
+}
+
+void endDialog(QDialog* dialog, const QString& how, QWidget* field) {
+  if (how == QStringLiteral("Zavřít") || how == QStringLiteral("Storno")) {
+    click(child<QPushButton>(*dialog, how == QStringLiteral("Zavřít") ? "Button7" : "Button6"));
+  } else if (how == QStringLiteral("Enter") || how == QStringLiteral("Esc")) {
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, how == QStringLiteral("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+  } else if (how == QStringLiteral("close box")) {
+    (void)closeAsWindowManager(dialog);
+  } else {
+    QTest::qFail("no such way of ending a dialog", __FILE__, __LINE__);
+  }
+}
+
 QString shownRefusal(const QWidget* dialog) {
   const auto* line = dialog->findChild<QLabel*>(QStringLiteral("RefusalLine"));
   if (!line) return QStringLiteral("<no refusal line>");
@@ -108,8 +136,15 @@ QString shownRefusal(const QWidget* dialog) {
   return fits ? text : text + QStringLiteral(" [cut off]");
 }
 
-QStringList subItems(const QAbstractItemView* list, int row) {
-  return list->model()->index(row, 0).data(orv::SubItemsRole).toStringList();
+FileQueries immediateFileQueries() {
+  FileQueries queries = FileQueries::system();
+  queries.DelayMs = 0;
+  return queries;
+}
+
+bool fileChecksAnswered(QWidget* dialog) {
+  const auto* checks = dialog->findChild<FileChecks*>();
+  return !checks || QTest::qWaitFor([checks] { return !checks->pending(); }, 5000);
 }
 
 QByteArray withoutTime(const std::string& bytes) {

@@ -16,14 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui_prompts.h"
+#include "prompts/ui_prompts.h"
 #include "widget_driver.h"
 
 class QAbstractItemView;
 class QWidget;
 
+#include "widgets/file_checks.h"
+
 namespace orv {
-class TOrvCfgMainForm;
+class MainWindow;
 struct TSyncFields;
 }  // namespace orv
 
@@ -119,10 +121,24 @@ private:
 };
 
 // The main window on the given folder as its executable's folder and the given command line.
-std::unique_ptr<TOrvCfgMainForm> makeForm(const std::string& executableDir,
-                                          const std::vector<std::string>& arguments = {});
+std::unique_ptr<MainWindow> makeForm(const std::string& executableDir, const std::vector<std::string>& arguments = {});
 // Shows the window and waits until its activation step has run.
-[[nodiscard]] bool showAndActivate(TOrvCfgMainForm& form);
+[[nodiscard]] bool showAndActivate(MainWindow& form);
+
+// The item dialogs' file-system queries, asked as soon as a text changes rather than a moment later, so that
+// a test that types key by key waits for each answer only as long as the file system takes.
+FileQueries immediateFileQueries();
+// Waits until the background file checks of `dialog` have answered about the texts now in its fields
+// (at once for a dialog without them); false after 5 s.
+[[nodiscard]] bool fileChecksAnswered(QWidget* dialog);
+
+// The ways an item dialog can end, as a table of cases: "Zavřít" clicked, Enter in a field, "Storno"
+// clicked, Esc and the close box, with the dialog filled so that "Zavřít" is enabled, and Enter, Esc and the
+// close box while it is disabled. Columns: how (for endDialog), acceptable (bool: the dialog is to be filled
+// so that "Zavřít" is enabled) and result (int: what the dialog ends with, -1 when it stays open).
+void addDialogEndings();
+// Ends `dialog` as the row's `how` says; the keys go to `field`, which has the focus first.
+void endDialog(QDialog* dialog, const QString& how, QWidget* field);
 
 // The line beside a dialog's buttons that says why a value is refused, as the user reads it: its text, ""
 // while it is empty, and its text with " [cut off]" when the line is too small to show all of it.
@@ -134,8 +150,6 @@ QString shownRefusal(const QWidget* dialog);
 QByteArray expectedSave(const Workspace& ws, const std::string& original,
                         const std::function<void(TSyncFields&)>& edit = {});
 
-// The hidden sub-items of a row (orv::SubItemsRole).
-QStringList subItems(const QAbstractItemView* list, int row);
 // The whole file with header line 6 (the time of writing) blanked out, for comparing two writes.
 QByteArray withoutTime(const std::string& bytes);
 

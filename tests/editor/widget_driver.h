@@ -4,9 +4,9 @@
 // tab order, reading lists, and acting on the modal dialogs and message boxes that come up while the code
 // under test waits in exec(). Nothing here knows the editor; its fixtures are in gui_test_support.h.
 //
-//   WhenShown<TAddImpCfgItemForm> dialog(Once, [&](TAddImpCfgItemForm* d) {
-//     typeInto(d->SettingName, QStringLiteral("Počasí"));  // replaces the text, key by key
-//     click(d->Button7);
+//   WhenShown<MftpJobDialog> dialog(Once, [&](MftpJobDialog* d) {
+//     typeInto(child<QLineEdit>(*d, "SettingName"), QStringLiteral("Počasí"));  // replaces the text, key by key
+//     click(child<QPushButton>(*d, "Button7"));
 //   });
 //   click(addButton);                      // returns once the dialog has ended
 //   QVERIFY(dialog.waitForCount(1));

@@ -6,7 +6,6 @@
 namespace orv {
 
 namespace {
-constexpr int FirstActionText = 36;
 constexpr std::size_t PagesLabelLength = 8;  // texts 1 and 2
 }  // namespace
 
@@ -54,7 +53,7 @@ std::optional<TTimerAction> actionFromCode(char code) {
   }
 }
 
-std::string actionText(TTimerAction action) { return text(FirstActionText + static_cast<int>(action)); }
+std::string actionText(TTimerAction action) { return text(actionTextId(static_cast<int>(action))); }
 
 std::optional<TTimerAction> actionFromText(std::string_view shownText) {
   for (auto action : {TTimerAction::Copy, TTimerAction::Delete, TTimerAction::Move})

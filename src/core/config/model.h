@@ -67,6 +67,10 @@ struct TTimerCfgItem {
   bool operator==(const TTimerCfgItem&) const = default;
 };
 
+// The teletext pages, from the first to the last: what an MFTP job and a single page's access entry take.
+inline constexpr int FirstTeletextPage = 100;
+inline constexpr int LastTeletextPage = 899;
+
 struct TMftpCfgItem {
   std::string Name;
   std::int32_t Page = 0;

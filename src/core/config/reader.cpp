@@ -17,9 +17,6 @@ namespace orv {
 
 namespace {
 
-constexpr int SinglePageLabel = 1;  // "Stránka:"
-constexpr int RangeLabel = 2;       // "Rozsah :"
-
 void lowerInPlace(std::string& s) { copyAsciiLower(s.data(), s.size(), s.data()); }
 
 // What a normalised line is to the sections, found once per line. Every marker begins with "[".
@@ -264,8 +261,8 @@ std::optional<TSyncPages> readPageEntry(const SectionLine& at) {
     at.add(at.aboutLine(FindingKind::PageEntrySkipped, key::Pages, pages.PageText));
     return std::nullopt;
   }
-  static const std::string rangeLabel = text(RangeLabel) + " ";
-  static const std::string singleLabel = text(SinglePageLabel) + " ";
+  static const std::string rangeLabel = text(TextId::RangeLabel) + " ";
+  static const std::string singleLabel = text(TextId::SinglePageLabel) + " ";
   TSyncPages entry;
   entry.Pages = (pages.HasMask ? rangeLabel : singleLabel) + pages.PageText;
   entry.Mask = std::move(pages.Mask);

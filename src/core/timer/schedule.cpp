@@ -7,9 +7,6 @@ namespace orv {
 
 namespace {
 
-constexpr int TextAny = 41;
-constexpr int TextRepeat = 42;
-constexpr int TextList = 43;
 constexpr std::string_view WordSeparator = ": ";
 
 // The part of s from its (1-based) character `first` on; empty when s is shorter.
@@ -62,37 +59,37 @@ bool isValidScheduleField(std::string_view expression) {
 }
 
 std::string ScheduleFieldDisplay(std::string_view expression) {
-  if (expression == "*") return text(TextAny);
+  if (expression == "*") return text(TextId::AnyTime);
 
   if (expression.find('/') != std::string_view::npos) {
     // The first two characters are "*/" in every composed expression and are not looked at; a file may
     // hold anything there.
     const std::string_view n = fromCharacter(expression, 3);
     if (!IsWholeNumber(trimBlanks(n))) return {};
-    std::string display = text(TextRepeat);
+    std::string display = text(TextId::Every);
     display += WordSeparator;
     display += n;
     return display;
   }
 
   if (!isList(expression)) return {};
-  std::string display = text(TextList);
+  std::string display = text(TextId::WhenOccurs);
   display += WordSeparator;
   display += expression;
   return display;
 }
 
 DisplayReading readDisplayText(std::string_view display) {
-  const std::string any = text(TextAny);
+  const std::string any = text(TextId::AnyTime);
   if (display == any) return {ScheduleForm::Any, "*"};
 
   // The two characters after the word (": ") are skipped unexamined.
-  const std::string repeat = text(TextRepeat);
+  const std::string repeat = text(TextId::Every);
   if (startsWith(display, repeat)) {
     return {ScheduleForm::Repeat, "*/" + std::string(fromCharacter(display, repeat.size() + 3))};
   }
 
-  const std::string list = text(TextList);
+  const std::string list = text(TextId::WhenOccurs);
   if (startsWith(display, list)) {
     std::string rest(fromCharacter(display, list.size() + 3));
     // A list of one plain value cannot be told from the one-value form, so it comes back as that.

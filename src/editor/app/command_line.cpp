@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "app/qt_text.h"
 #include "config/config_path.h"
+#include "widgets/qt_text.h"
 
 namespace orv {
 

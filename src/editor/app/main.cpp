@@ -10,11 +10,11 @@
 
 #include "app/command_line.h"
 #include "app/group_box_style.h"
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "app/qt_translation.h"
-#include "app/ui_prompts.h"
+#include "prompts/ui_prompts.h"
 #include "storage/file_lock.h"
+#include "widgets/qt_text.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     orv::UiPrompts().error(nullptr, start.Refusal);
     return 2;
   }
-  orv::TOrvCfgMainForm window(start.ExecutableDir, start.Arguments);
+  orv::MainWindow window(start.ExecutableDir, start.Arguments);
   window.show();
   return QApplication::exec();
 }

@@ -14,10 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "app/qt_text.h"
 #include "app/status_pages.h"
 #include "storage/status_files.h"
 #include "text/rtf_text.h"
+#include "widgets/qt_text.h"
 
 namespace orv {
 

@@ -7,22 +7,15 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/field_validator.h"
-#include "app/qt_text.h"
 #include "app/status_follower.h"
-#include "app/ui_prompts.h"
-#include "app/widget_parts.h"
 #include "config/sync_fields.h"
+#include "prompts/ui_prompts.h"
 #include "storage/status_files.h"
+#include "widgets/field_validator.h"
+#include "widgets/qt_text.h"
+#include "widgets/widget_parts.h"
 
 namespace orv {
-
-namespace {
-
-constexpr int EmptyLogQuestion = 44;
-constexpr int WriteFailed = 45;
-
-}  // namespace
 
 FixedFontView::FixedFontView(const QString& objectName, QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(objectName);
@@ -47,46 +40,53 @@ void FixedFontView::useFixedFont() {
   setFont(font);
 }
 
-TStatusView::TStatusView(const QString& objectName, QWidget* parent) : FixedFontView(objectName, parent) {
+StatusView::StatusView(const QString& objectName, QWidget* parent) : FixedFontView(objectName, parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-TErrorLogPage::TErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
-  TimeLine = new StatusTimeLine(this);
-  Error_Log = new FixedFontView(QStringLiteral("Error_Log"), this);
-  nameField(Error_Log, QStringLiteral("Error.log"));
-  ErrorLogLimitSpin = new RangeSpinBox(this);
-  ErrorLogLimitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
-  ErrorLogLimitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);
-  ErrorLogLimitSpin->setSingleStep(ErrorLogLimitRange.Step);
-  ErrorLogLimitSpin->setValue(0);
-  ErrorLogLimitSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  ErrorLogLimitSpin->setKeyboardTracking(false);
-  wheelOnlyWithFocus(ErrorLogLimitSpin);
-  DelErrorLogBtn = new QPushButton(QStringLiteral("Vymazat"), this);
-  DelErrorLogBtn->setObjectName(QStringLiteral("DelErrorLogBtn"));
-  connect(DelErrorLogBtn, &QPushButton::clicked, this, [this] { DelErrorLogBtnClick(); });
+ErrorLogPage::ErrorLogPage(UiPrompts* prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts) {
+  m_timeLine = new StatusTimeLine(this);
+  m_logView = new FixedFontView(QStringLiteral("Error_Log"), this);
+  nameField(m_logView, QStringLiteral("Error.log"));
+  m_limitSpin = new RangeSpinBox(this);
+  m_limitSpin->setObjectName(QStringLiteral("ErrorLogLimitSpin"));
+  m_limitSpin->setRange(ErrorLogLimitRange.Min, ErrorLogLimitRange.Max);
+  m_limitSpin->setSingleStep(ErrorLogLimitRange.Step);
+  m_limitSpin->setValue(0);
+  m_limitSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  m_limitSpin->setKeyboardTracking(false);
+  wheelOnlyWithFocus(m_limitSpin);
+  auto* emptyButton = named<QPushButton>("DelErrorLogBtn", QStringLiteral("Vymazat"), this);
+  connect(emptyButton, &QPushButton::clicked, this, &ErrorLogPage::emptyErrorLog);
 
   auto* limit = new QLabel(QStringLiteral("Velikost maximálně"), this);
-  limit->setBuddy(ErrorLogLimitSpin);
+  limit->setBuddy(m_limitSpin);
   auto* row = new QHBoxLayout;
   row->addWidget(limit);
-  row->addWidget(ErrorLogLimitSpin);
+  row->addWidget(m_limitSpin);
   row->addWidget(new QLabel(QStringLiteral("kB"), this));
   row->addStretch();
-  row->addWidget(DelErrorLogBtn);
+  row->addWidget(emptyButton);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(TimeLine);
-  page->addWidget(Error_Log, 1);
+  page->addWidget(m_timeLine);
+  page->addWidget(m_logView, 1);
   page->addLayout(row);
 }
 
-void TErrorLogPage::DelErrorLogBtnClick() {
-  if (!m_prompts->confirm(window(), qtext(EmptyLogQuestion))) return;
-  Error_Log->clear();
-  TimeLine->clear();
-  if (!emptyFile(ErrorLogName)) m_prompts->error(window(), qtext(WriteFailed));
+void ErrorLogPage::followWith(StatusFollower* follower) {
+  follower->follow(ErrorLogName, errorLogText, m_logView, m_timeLine);
+}
+
+int ErrorLogPage::errorLogLimit() const { return m_limitSpin->value(); }
+
+void ErrorLogPage::setErrorLogLimit(int kilobytes) { m_limitSpin->setValue(kilobytes); }
+
+void ErrorLogPage::emptyErrorLog() {
+  if (!m_prompts->confirm(window(), qtext(TextId::EmptyLogQuestion))) return;
+  m_logView->clear();
+  m_timeLine->clear();
+  if (!emptyFile(ErrorLogName)) m_prompts->error(window(), qtext(TextId::WriteFailed));
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@ class QSpinBox;
 
 namespace orv {
 
+class StatusFollower;
 class StatusTimeLine;
 class UiPrompts;
 
@@ -28,26 +29,31 @@ private:
 };
 
 // A view of one of the service's status files, shown whole and unchanged (StatusFollower fills it).
-class TStatusView : public FixedFontView {
+class StatusView : public FixedFontView {
 public:
-  TStatusView(const QString& objectName, QWidget* parent = nullptr);
+  StatusView(const QString& objectName, QWidget* parent = nullptr);
 };
 
-// The "Error.log" page: the error log under the time it was written (StatusFollower fills both), the limit
-// of its size (a main setting) and "Vymazat".
-class TErrorLogPage : public QWidget {
+// The "Error.log" page: the error log under the time it was written, the limit of its size (a main
+// setting) and "Vymazat".
+class ErrorLogPage : public QWidget {
   Q_OBJECT
 public:
-  TErrorLogPage(UiPrompts* prompts, QWidget* parent = nullptr);
-  void DelErrorLogBtnClick();
-
-  StatusTimeLine* TimeLine = nullptr;
-  FixedFontView* Error_Log = nullptr;
-  QSpinBox* ErrorLogLimitSpin = nullptr;
-  QPushButton* DelErrorLogBtn = nullptr;
+  ErrorLogPage(UiPrompts* prompts, QWidget* parent = nullptr);
+  // From follower->start() on, the page shows the error log as it is now.
+  void followWith(StatusFollower* follower);
+  // The limit of the error log's size in kB, a main setting that this page shows.
+  int errorLogLimit() const;
+  void setErrorLogLimit(int kilobytes);
 
 private:
+  // "Vymazat": the error log emptied, after the user agreed.
+  void emptyErrorLog();
+
   UiPrompts* m_prompts;
+  StatusTimeLine* m_timeLine = nullptr;
+  FixedFontView* m_logView = nullptr;
+  QSpinBox* m_limitSpin = nullptr;
 };
 
 }  // namespace orv

@@ -5,17 +5,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
-#include "app/ui_prompts.h"
-#include "app/widget_parts.h"
-#include "jobs/list_models.h"
-#include "jobs/list_view.h"
+#include "prompts/ui_prompts.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
+#include "widgets/widget_parts.h"
 
 namespace orv {
 
 namespace {
 
-constexpr int RemoveQuestion = 13;
 const std::string CopyPrefix = "Kopie - ";
 
 struct PageNames {
@@ -24,7 +22,7 @@ struct PageNames {
   const char* Copy;
   const char* Add;
   const char* Modify;
-  const char* Del;
+  const char* Remove;
 };
 
 PageNames namesOf(JobKind kind) {
@@ -39,88 +37,94 @@ PageNames namesOf(JobKind kind) {
   return {};
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 }  // namespace
 
-JobListPage::JobListPage(JobKind kind, ItemListModel* model, UiPrompts* prompts, QWidget* parent)
-    : QWidget(parent), m_kind(kind), m_model(model), m_prompts(prompts) {
+JobListPage::JobListPage(JobKind kind, ItemListModel* jobs, UiPrompts& prompts, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_jobs(jobs), m_prompts(prompts) {
   const PageNames names = namesOf(kind);
-  Group = new QGroupBox(QString::fromUtf8(names.Caption), this);
-  m_list = new ReportListView(true, Group);
-  m_list->setObjectName(QString::fromLatin1(names.List));
-  nameField(m_list, Group->title().trimmed());
-  m_list->setModel(model);
-  CopyBtn = button(QStringLiteral("Kopie"), names.Copy, Group);
-  AddBtn = button(QStringLiteral("Přidat"), names.Add, Group);
-  ModifyBtn = button(QStringLiteral("Upravit"), names.Modify, Group);
-  DelBtn = button(QStringLiteral("Odebrat"), names.Del, Group);
+  auto* group = new QGroupBox(QString::fromUtf8(names.Caption), this);
+  m_list = named<ReportListView>(names.List, true, group);
+  nameField(m_list, group->title().trimmed());
+  m_list->setModel(jobs);
+  m_copyButton = named<QPushButton>(names.Copy, QStringLiteral("Kopie"), group);
+  auto* addButton = named<QPushButton>(names.Add, QStringLiteral("Přidat"), group);
+  m_modifyButton = named<QPushButton>(names.Modify, QStringLiteral("Upravit"), group);
+  m_removeButton = named<QPushButton>(names.Remove, QStringLiteral("Odebrat"), group);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (QPushButton* b : {CopyBtn, AddBtn, ModifyBtn, DelBtn}) buttons->addWidget(b);
-  auto* group = new QVBoxLayout(Group);
-  group->addWidget(m_list, 1);
-  group->addLayout(buttons);
+  for (QPushButton* b : {m_copyButton, addButton, m_modifyButton, m_removeButton}) buttons->addWidget(b);
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addWidget(m_list, 1);
+  groupLayout->addLayout(buttons);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(Group);
-  setTabOrder(m_list, CopyBtn);
-  setTabOrder(CopyBtn, AddBtn);
-  setTabOrder(AddBtn, ModifyBtn);
-  setTabOrder(ModifyBtn, DelBtn);
+  page->addWidget(group);
+  chainTabOrder({m_list, m_copyButton, addButton, m_modifyButton, m_removeButton});
 
-  connect(CopyBtn, &QPushButton::clicked, this, [this] { CopyBtnClick(); });
-  connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
-  connect(ModifyBtn, &QPushButton::clicked, this, [this] { ModifyBtnClick(); });
-  connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
-  connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { ModifyBtnClick(); });
-  connect(m_list, &ReportListView::nameRefused, this,
-          [this](const QString& why) { m_prompts->warning(window(), why); });
+  connect(m_copyButton, &QPushButton::clicked, this, &JobListPage::copyJob);
+  connect(addButton, &QPushButton::clicked, this, &JobListPage::addJob);
+  connect(m_modifyButton, &QPushButton::clicked, this, &JobListPage::changeJob);
+  connect(m_removeButton, &QPushButton::clicked, this, &JobListPage::removeJob);
+  connect(m_list, &QAbstractItemView::doubleClicked, this, &JobListPage::changeJob);
+  connect(m_list, &ReportListView::nameRefused, this, [this](const QString& why) { m_prompts.warning(window(), why); });
 
   if (kind == JobKind::Timer) {
     connect(m_list, &ReportListView::mouseClicked, this, &JobListPage::refreshButtons);
   } else {
     auto refresh = [this] { emit refreshButtons(); };
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, refresh);
-    connect(model, &QAbstractItemModel::dataChanged, this, refresh);
-    connect(model, &QAbstractItemModel::rowsInserted, this, refresh);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, refresh);
+    connect(jobs, &QAbstractItemModel::dataChanged, this, refresh);
+    connect(jobs, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(jobs, &QAbstractItemModel::rowsRemoved, this, refresh);
   }
 }
 
 void JobListPage::updateButtons() {
   const bool selected = m_list->selectedRow() >= 0;
-  CopyBtn->setEnabled(selected);
-  ModifyBtn->setEnabled(selected);
-  DelBtn->setEnabled(selected);
+  m_copyButton->setEnabled(selected);
+  m_modifyButton->setEnabled(selected);
+  m_removeButton->setEnabled(selected);
 }
 
-void JobListPage::AddBtnClick() { emit refreshButtons(); }
+void JobListPage::fitColumns() { orv::fitColumns(m_list); }
 
-void JobListPage::ModifyBtnClick() {
-  if (m_list->selectedRow() < 0 && m_kind == JobKind::Timer) return;
+void JobListPage::addJob() { runDialog(-1); }
+
+void JobListPage::changeJob() {
+  const int row = m_list->selectedRow();
+  if (row >= 0)
+    runDialog(row);
+  else if (m_kind != JobKind::Timer)  // the timer page does nothing at all without a selected row
+    emit refreshButtons();
+}
+
+void JobListPage::runDialog(int row) {
+  const std::unique_ptr<QDialog> dialog = openDialog(row);
+  if (dialog->exec() == QDialog::Accepted) {
+    if (row < 0) m_list->selectRow(m_jobs->appendNewItem());
+    // The dialog is modal: the row it was loaded from is still the selected one.
+    const int selected = m_list->selectedRow();
+    if (selected >= 0) storeDialog(*dialog, selected);
+    fitColumns();
+  }
   emit refreshButtons();
 }
 
-void JobListPage::DelBtnClick() {
+void JobListPage::removeJob() {
   const int row = m_list->selectedRow();
-  if (row >= 0 && m_prompts->confirm(window(), qtext(RemoveQuestion))) {
-    m_model->removeItem(row);
+  if (row >= 0 && m_prompts.confirm(window(), qtext(TextId::RemoveQuestion))) {
+    m_jobs->removeItem(row);
     m_list->clearSelectedRow();
   }
   emit refreshButtons();
 }
 
-void JobListPage::CopyBtnClick() {
+void JobListPage::copyJob() {
   const int row = m_list->selectedRow();
   if (row < 0) return;
-  m_list->selectRow(m_model->copyItem(row, CopyPrefix));
+  m_list->selectRow(m_jobs->copyItem(row, CopyPrefix));
   if (m_kind == JobKind::Mftp) emit refreshButtons();
-  FitColumns(m_list);
+  fitColumns();
 }
 
 }  // namespace orv

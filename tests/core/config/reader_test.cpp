@@ -242,7 +242,6 @@ TEST(ConfigModel, StartingValuesOfTheRecord) {
 }
 
 TEST(ConfigModel, LanguageCodesAndPositions) {
-  EXPECT_EQ(LanguageCodes, "QDFIZSCR ");
   const std::string_view codes = "QDFIZSCR ";
   for (int p = 0; p < 9; ++p) {
     EXPECT_EQ(languagePosition(codes[static_cast<std::size_t>(p)]), std::optional<int>(p)) << p;

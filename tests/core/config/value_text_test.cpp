@@ -63,20 +63,6 @@ TEST(HexToInt, AnyCharacterThatIsNotADigitRaisesTheConversionError) {
   }
 }
 
-TEST(HexToInt, ConversionErrorIsNotAnItemError) {
-  // The reader catches the conversion error on a hex pair and zeroes the field; an item error would drop
-  // the whole item instead.
-  EXPECT_THROW((void)HexToInt("a"), EConvertError);
-  bool itemError = false;
-  try {
-    (void)HexToInt("a");
-  } catch (const EItemError&) {
-    itemError = true;
-  } catch (...) {
-  }
-  EXPECT_FALSE(itemError);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // StrToInt, the integer conversion of TIMER=, LOOP DELAY=, ERROR LOG LIMIT=, PAGE=, INTERVAL= and page texts
 

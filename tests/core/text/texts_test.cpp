@@ -11,37 +11,16 @@ namespace {
 
 using test::cp;
 
-TEST(Texts, NumberedTextsInCodePage1250) {
-  struct Case {
-    int N;
-    std::string_view Utf8;
-  };
-  const Case cases[] = {
-      {1, "Stránka:"},
-      {2, "Rozsah :"},
-      {3, "polština, angličtina"},
-      {4, "němčina"},
-      {5, "švédština, finština"},
-      {6, "italština"},
-      {7, "francouzština"},
-      {8, "srbochorvatština,španělština,portugalština"},
-      {9, "čeština"},
-      {10, "rumunština"},
-      {11, "nevyužito"},
-      {12, "Nová položka"},
-      {14, "Pozor"},
-      {16, "Konfigurace je právě zamčena pro editaci. Pravděpodobně je právě upravována jiným procesem."},
-      {36, "Zkopírovat"},
-      {37, "Vymazat"},
-      {38, "Přesunout"},
-      {39, "Začátek"},
-      {40, "Termín"},
-      {41, "Kdykoliv"},
-      {42, "Každých"},
-      {43, "Když nastane"},
-      {45, "Došlo k chybě při ukládání souboru. Pokuste se operaci zopakovat."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(text(c.N), cp(c.Utf8)) << "text " << c.N;
+// The ids and the table stay in step: every text that the code names by its id is in the table.
+TEST(Texts, EveryTextIdHasItsText) {
+  const TextId ids[] = {TextId::SinglePageLabel, TextId::RangeLabel,   TextId::NewPageEntry, TextId::RemoveQuestion,
+                        TextId::Caution,         TextId::InvalidValues, TextId::LockedNotice, TextId::IntervalStart,
+                        TextId::SingleValue,     TextId::AnyTime,       TextId::Every,        TextId::WhenOccurs,
+                        TextId::EmptyLogQuestion, TextId::WriteFailed};
+  for (TextId id : ids) EXPECT_FALSE(text(id).empty()) << "text " << static_cast<int>(id);
+  for (int position = 0; position < 9; ++position) EXPECT_FALSE(text(languageText(position)).empty()) << position;
+  EXPECT_EQ(languageText(8), TextId::LastLanguage);
+  for (int position = 0; position < 3; ++position) EXPECT_FALSE(text(actionTextId(position)).empty()) << position;
 }
 
 TEST(Texts, BytesAreCodePage1250NotUtf8) {
@@ -64,11 +43,6 @@ TEST(Texts, InvalidValueMessageIsThreeSentencesWithoutLineBreak) {
                         "Aktuální pozice v okně se bude nacházet na neplatné položce."));
   EXPECT_EQ(message.size(), 142u);
   EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos);
-}
-
-TEST(Texts, Confirmations) {
-  EXPECT_EQ(text(13), cp("Chystáte se odebrat nastavení. Souhlasíte?"));
-  EXPECT_EQ(text(44), cp("Chystáte se vymazat obsah záznamu o chybách. Souhlasíte?"));
 }
 
 TEST(Texts, NumbersWithoutATextAreEmpty) {

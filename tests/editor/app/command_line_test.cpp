@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
+#include "app/main_window.h"
 #include "config/config_path.h"
 #include "config/sync_fields.h"
 #include "gui_test_support.h"
 #include "test_support.h"
+#include "widgets/qt_text.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -116,7 +116,7 @@ void CommandLineTest::czechPathEscLeavesFileAsItWas() {
   QCOMPARE(start.Refusal, QString());
 
   BoxAnswerer boxes;
-  TOrvCfgMainForm form(start.ExecutableDir, start.Arguments);
+  MainWindow form(start.ExecutableDir, start.Arguments);
   QVERIFY(form.editable());
   QVERIFY(!form.model().TimerJobs.empty());
   QVERIFY(!form.model().Folders.empty());
@@ -139,7 +139,7 @@ void CommandLineTest::czechPathApplyWritesFile() {
   const StartArguments start = startArguments(ws.path() + '/', {"/c" + path});
 
   BoxAnswerer boxes;
-  TOrvCfgMainForm form(start.ExecutableDir, start.Arguments);
+  MainWindow form(start.ExecutableDir, start.Arguments);
   QVERIFY(showAndActivate(form));
   typeInto(child<QLineEdit>(form, "Ck2"), "45");
   QTest::mouseClick(child<QPushButton>(form, "Button2"), Qt::LeftButton);
@@ -159,7 +159,7 @@ void CommandLineTest::statusFilesInCzechFolder() {
   CurrentDirGuard inFolder(folder);
   QVERIFY(inFolder.moved());
 
-  TOrvCfgMainForm form(fileSystemPath(ws.path() + '/'), {});
+  MainWindow form(fileSystemPath(ws.path() + '/'), {});
   QVERIFY(showAndActivate(form));
   QCOMPARE(child<QPlainTextEdit>(form, "Status_Syn")->toPlainText(), QStringLiteral("Synchronizace běží\n"));
 }

@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
 
 using namespace orv;
@@ -107,7 +107,7 @@ void GroupBoxStyleTest::windowPagesLookAsFusionDrawsThem() {
   // First in the style the application starts with, as the window is drawn without the editor's style.
   auto form = makeForm(ws.executableDir());
   QVERIFY(showAndActivate(*form));
-  QTabWidget* pages = form->PageControl1;
+  auto* pages = child<QTabWidget>(*form, "PageControl1");
   QList<QImage> expected;
   for (int i = 0; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);

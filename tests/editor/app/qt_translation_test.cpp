@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/main_form.h"
-#include "app/ui_prompts.h"
-#include "app/widget_parts.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
+#include "prompts/ui_prompts.h"
+#include "widgets/widget_parts.h"
 
 using namespace orv;
 using namespace orv::guitest;

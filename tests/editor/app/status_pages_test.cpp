@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "gui_test_support.h"
 #include "test_support.h"
 
@@ -29,26 +29,26 @@ namespace {
 const char* const ViewNames[] = {"Status_Syn", "Status_Tim", "Status_Imp", "status_mft", "Error_Log"};
 const char* const FileNames[] = {"status.syn", "status.tim", "status.imp", "status.mft", "error.log"};
 
-QString viewText(TOrvCfgMainForm& form, const char* name) { return child<QPlainTextEdit>(form, name)->toPlainText(); }
+QString viewText(MainWindow& form, const char* name) { return child<QPlainTextEdit>(form, name)->toPlainText(); }
 
 // What a view shows for a file: its text, with CR LF as line breaks.
 QString shownFile(const std::string& bytes) {
   return shown(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-std::unique_ptr<TOrvCfgMainForm> startEditor(const Workspace& ws) {
+std::unique_ptr<MainWindow> startEditor(const Workspace& ws) {
   auto form = makeForm(ws.executableDir());
   if (!showAndActivate(*form)) return nullptr;
   return form;
 }
 
-void showErrorLogPage(TOrvCfgMainForm& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
+void showErrorLogPage(MainWindow& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
 
 // The line over a page that says when its text was written.
-QLabel* timeLine(TOrvCfgMainForm& form, const char* view) {
+QLabel* timeLine(MainWindow& form, const char* view) {
   return child<QWidget>(form, view)->parentWidget()->findChild<QLabel*>(QStringLiteral("StatusTimeLine"));
 }
-QString timeLineText(TOrvCfgMainForm& form, const char* view) { return timeLine(form, view)->text(); }
+QString timeLineText(MainWindow& form, const char* view) { return timeLine(form, view)->text(); }
 
 // A moment of local time, as the service's clock would give a file.
 QDateTime localTime(int day, int hour, int minute, int second) {
@@ -207,7 +207,7 @@ void StatusPagesTest::windowPaintedBeforeFilesRead() {
   for (const char* name : FileNames) ws.write(name, "obsah\r\n");
   auto form = makeForm(ws.executableDir());
   struct FirstPaint : QObject {
-    TOrvCfgMainForm* form = nullptr;
+    MainWindow* form = nullptr;
     QStringList viewsAtFirstPaint;
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (watched == form && event->type() == QEvent::Paint && viewsAtFirstPaint.isEmpty())

@@ -12,19 +12,19 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app/main_form.h"
-#include "app/qt_text.h"
-#include "app/spin_edit.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
 #include "config/sync_fields.h"
 #include "config/writer.h"
 #include "gui_test_support.h"
-#include "jobs/add_imp_form.h"
-#include "jobs/add_mftp_form.h"
+#include "jobs/import_job_dialog.h"
 #include "jobs/job_list_page.h"
-#include "jobs/list_view.h"
+#include "jobs/mftp_job_dialog.h"
 #include "test_support.h"
+#include "widgets/list_view.h"
+#include "widgets/qt_text.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -53,12 +53,16 @@ PageNames namesOf(const QString& page) {
 
 // One page of a running main window, as the user sees it.
 struct Page {
-  TOrvCfgMainForm& Form;
+  MainWindow& Form;
   PageNames Names;
 
   QTreeView* list() const { return child<QTreeView>(Form, Names.List); }
   QPushButton* button(const char* name) const { return child<QPushButton>(Form, name); }
-  JobListPage* page() const { return Names.Tab == QLatin1String("Import") ? Form.ImportPage : Form.MftpPage; }
+  JobListPage* page() const {
+    for (QWidget* w = list(); w; w = w->parentWidget())
+      if (auto* jobs = qobject_cast<JobListPage*>(w)) return jobs;
+    return nullptr;
+  }
   int rows() const { return list()->model()->rowCount(); }
   int selectedRow() const {
     const auto rows = list()->selectionModel()->selectedRows();
@@ -69,7 +73,7 @@ struct Page {
     for (int r = 0; r < rows(); ++r) out << rowTexts(list(), r);
     return out;
   }
-  void show() const { Form.PageControl1->setCurrentWidget(page()); }
+  void show() const { child<QTabWidget>(Form, "PageControl1")->setCurrentWidget(page()); }
   void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
   // "Upravit", "Odebrat" and "Kopie" enabled exactly with a selected row, "Přidat" always.
   bool buttonsFollowSelection() const {
@@ -116,10 +120,11 @@ QStringList rowOf(const QString& page, const Typed& t) {
 // Fills whichever job dialog is up; the import folders must exist for "Zavřít" to be offered.
 void fill(QDialog* dialog, const Typed& t) {
   typeInto(child<QLineEdit>(*dialog, "SettingName"), t.Name);
-  if (qobject_cast<TAddImpCfgItemForm*>(dialog)) {
+  if (qobject_cast<ImportJobDialog*>(dialog)) {
     typeInto(child<QLineEdit>(*dialog, "SourceName"), t.Source);
     typeInto(child<QLineEdit>(*dialog, "TargetName"), t.Target);
     typeInto(child<QLineEdit>(*dialog, "MaskName"), t.Mask);
+    QVERIFY(fileChecksAnswered(dialog));
   } else {
     typeInto(child<SpinEdit>(*dialog, "PageNo"), t.PageNo);
     typeInto(child<SpinEdit>(*dialog, "Delay"), t.Delay);
@@ -129,7 +134,7 @@ void fill(QDialog* dialog, const Typed& t) {
 // The texts the dialog shows, in the order of the row's columns.
 QStringList dialogTexts(QDialog* dialog) {
   QStringList texts{child<QLineEdit>(*dialog, "SettingName")->text()};
-  if (qobject_cast<TAddImpCfgItemForm*>(dialog)) {
+  if (qobject_cast<ImportJobDialog*>(dialog)) {
     for (const char* name : {"SourceName", "TargetName", "MaskName"}) texts << child<QLineEdit>(*dialog, name)->text();
   } else {
     texts << child<SpinEdit>(*dialog, "PageNo")->text() << child<SpinEdit>(*dialog, "Delay")->text();
@@ -159,7 +164,7 @@ Typed newJob(const QString& page, const Workspace& ws) {
 void cancelDialog(QDialog* dialog, const QString& how) {
   if (how == QLatin1String("Storno")) QTest::mouseClick(child<QPushButton>(*dialog, "Button6"), Qt::LeftButton);
   if (how == QLatin1String("Esc")) press(dialog, Qt::Key_Escape);
-  if (how == QLatin1String("close box")) dialog->close();
+  if (how == QLatin1String("close box")) QVERIFY(closeAsWindowManager(dialog));
 }
 
 std::string manyJobsConfig(int count) {
@@ -192,7 +197,7 @@ const QString Modify = QStringLiteral("Upravit");
 // the workspace as the current directory.
 struct Window {
   Workspace ws;
-  std::unique_ptr<TOrvCfgMainForm> form;
+  std::unique_ptr<MainWindow> form;
 
   explicit Window(const std::string& config = {}) {
     if (config.empty())
@@ -307,6 +312,7 @@ void ImportMftpPagesTest::cancelledDialogChangesNothing() {
   WhenShown<QDialog> dialog(EveryTime, [&](QDialog* d) {
     shown = dialogTexts(d);
     owner = d->parentWidget();
+    QVERIFY(fileChecksAnswered(d));
     offered = child<QPushButton>(*d, "Button7")->isEnabled();
     fill(d, newJob(page, w.ws));
     cancelDialog(d, how);
@@ -454,10 +460,12 @@ void ImportMftpPagesTest::modifyWithoutSelection() {
   QTest::mouseDClick(p.list()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QTest::mouseRelease(p.list()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QCOMPARE(p.selectedRow(), -1);
-  // "Upravit" is disabled then; its handler, reached anyway, goes straight to refreshing the buttons.
+  // "Upravit" is disabled then; its handler, reached anyway (the button enabled for the test), goes straight
+  // to refreshing the buttons.
   QVERIFY(!p.button(p.Names.Modify)->isEnabled());
   refreshed.clear();
-  p.page()->ModifyBtnClick();
+  p.button(p.Names.Modify)->setEnabled(true);
+  p.click(p.Names.Modify);
   QCOMPARE(refreshed.count(), 1);
   QTest::qWait(100);
   QCOMPARE(dialog.count(), 0);
@@ -473,13 +481,14 @@ void ImportMftpPagesTest::importDialogShowsMissingFolders() {
   // and Enter does not accept; once the folders exist, the same job can be accepted.
   bool offered = true;
   bool stillOpen = false;
-  WhenShown<TAddImpCfgItemForm> dialog(EveryTime, [&](TAddImpCfgItemForm* d) {
-    offered = d->Button7->isEnabled();
+  WhenShown<ImportJobDialog> dialog(EveryTime, [&](ImportJobDialog* d) {
+    QVERIFY(fileChecksAnswered(d));
+    offered = child<QPushButton>(*d, "Button7")->isEnabled();
     press(d, Qt::Key_Return);
-    QTest::qWait(20);
     stillOpen = d->isVisible();
-    typeInto(d->SourceName, w.ws.path());
-    typeInto(d->TargetName, w.ws.path());
+    typeInto(child<QLineEdit>(*d, "SourceName"), w.ws.path());
+    typeInto(child<QLineEdit>(*d, "TargetName"), w.ws.path());
+    QVERIFY(fileChecksAnswered(d));
     press(d, Qt::Key_Return);
   });
   doubleClickRow(p.list(), 1);
@@ -499,9 +508,9 @@ void ImportMftpPagesTest::mftpRowOutOfRange() {
 
   QList<QStringList> shown;
   bool accept = false;
-  WhenShown<TAddMftpCfgItemForm> dialog(EveryTime, [&](TAddMftpCfgItemForm* d) {
+  WhenShown<MftpJobDialog> dialog(EveryTime, [&](MftpJobDialog* d) {
     shown << dialogTexts(d);
-    QTest::mouseClick(accept ? d->Button7 : d->Button6, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*d, accept ? "Button7" : "Button6"), Qt::LeftButton);
   });
   doubleClickRow(p.list(), 0);
   QVERIFY(dialog.waitForCount(1));
@@ -642,7 +651,7 @@ void ImportMftpPagesTest::applySavesAddedJobs() {
   Page imports{*form, namesOf(QStringLiteral("Import"))};
   imports.show();
   WhenShown<QDialog> driver(EveryTime, [&](QDialog* dialog) {
-    if (qobject_cast<TAddImpCfgItemForm*>(dialog))
+    if (qobject_cast<ImportJobDialog*>(dialog))
       fill(
           dialog,
           {QStringLiteral("Nový import"), QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("*.pg"), {}, {}});
@@ -658,7 +667,7 @@ void ImportMftpPagesTest::applySavesAddedJobs() {
   QVERIFY(driver.waitForCount(2));
 
   BoxAnswerer boxes;
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(*form, "Button2"), Qt::LeftButton);
   QVERIFY(!form->isVisible());
   QCOMPARE(boxes.count(), 0);
   QVERIFY(!ws.exists("orv.cfg"));

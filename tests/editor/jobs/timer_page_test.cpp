@@ -1,8 +1,6 @@
 // The "Časovač" page: adding and changing timer jobs through the real timer job dialog and field editor,
 // copying and removing, and the whole road from "Přidat" to the "[TIMER]" block of the saved file. The
 // window runs on its own temporary orv.cfg named with the /c switch.
-#include "jobs/timer_page.h"
-
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,17 +13,19 @@
 #include <QtTest>
 #include <vector>
 
-#include "app/main_form.h"
-#include "app/spin_edit.h"
-#include "app/ui_prompts.h"
+#include "app/main_window.h"
 #include "config/config_file.h"
 #include "config/reader.h"
+#include "dialog_controls.h"
 #include "gui_test_support.h"
-#include "jobs/list_models.h"
-#include "jobs/list_view.h"
+#include "jobs/job_list_page.h"
+#include "prompts/ui_prompts.h"
 #include "test_support.h"
-#include "timer/add_timer_form.h"
-#include "timer/timer_cmd_form.h"
+#include "timer/schedule_field_dialog.h"
+#include "timer/timer_job_dialog.h"
+#include "widgets/list_models.h"
+#include "widgets/list_view.h"
+#include "widgets/spin_edit.h"
 
 using namespace orv;
 using namespace orv::guitest;
@@ -67,8 +67,8 @@ QList<QByteArray> timerBlock(const std::string& file) {
 // none), shown on the "Časovač" page.
 struct Editor {
   Workspace ws;
-  std::unique_ptr<TOrvCfgMainForm> form;
-  TTimerPage* page = nullptr;
+  std::unique_ptr<MainWindow> form;
+  JobListPage* page = nullptr;
   ReportListView* list = nullptr;
 
   explicit Editor(const std::string& config) {
@@ -77,20 +77,29 @@ struct Editor {
   }
   bool start() {
     if (!showAndActivate(*form)) return false;
-    page = qobject_cast<TTimerPage*>(form->TimerPage);
-    list = page ? page->list() : nullptr;
+    list = child<ReportListView>(*form, "TimerItemsView");
+    for (QWidget* w = list; w && !page; w = w->parentWidget()) page = qobject_cast<JobListPage*>(w);
     auto* tabs = child<QTabWidget>(*form, "PageControl1");
     QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs->indexOf(form->TimerPage)).center());
-    return page && tabs->currentWidget() == form->TimerPage;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs->indexOf(page)).center());
+    return page && tabs->currentWidget() == page;
   }
   QPushButton* button(const char* name) { return child<QPushButton>(*form, name); }
   // "Použít": validate, save, end.
-  void apply() { QTest::mouseClick(form->Button2, Qt::LeftButton); }
+  void apply() { QTest::mouseClick(button("Button2"), Qt::LeftButton); }
+  // The schedule text that the timer job of `row` holds, behind its shown texts.
+  QString schedule(int row) const { return fromCp(form->model().TimerJobs.at(static_cast<std::size_t>(row)).Schedule); }
+};
+
+// The timer job dialog that a page button opened, with its controls.
+struct JobDialog : TimerJobControls {
+  explicit JobDialog(TimerJobDialog* d) : TimerJobControls(*d), dialog(d) {}
+  const JobDialog* operator->() const { return this; }
+  TimerJobDialog* dialog;
 };
 
 // Fills a new job in the job dialog and leaves it open.
-void typeJob(TAddTimerCfgItemForm* d, const QString& name, const QString& source, const QString& target) {
+void typeJob(const JobDialog& d, const QString& name, const QString& source, const QString& target) {
   typeInto(d->SettingName, name);
   typeInto(d->SourceName, source);
   typeInto(d->TargetName, target);
@@ -98,17 +107,18 @@ void typeJob(TAddTimerCfgItemForm* d, const QString& name, const QString& source
 
 // Sets one field in the field editor through "Upravit": `mode` is checked and `value` typed into its spin
 // edit (for the one-value and repeat modes).
-void setField(TAddTimerCfgItemForm* d, QLineEdit* field, const char* mode, const QString& value) {
+void setField(const JobDialog& d, QLineEdit* field, const char* mode, const QString& value) {
   QTest::mouseClick(field, Qt::LeftButton);
-  WhenShown<TTimerCommandForm> editor(Once, ActivateFirst, [mode, value](TTimerCommandForm* e) {
-    auto* button = e->findChild<QRadioButton*>(QString::fromLatin1(mode));
+  WhenShown<ScheduleFieldDialog> editor(Once, ActivateFirst, [mode, value](ScheduleFieldDialog* dialog) {
+    const ScheduleFieldControls e(*dialog);
+    auto* button = child<QRadioButton>(*dialog, mode);
     QTest::mouseClick(button, Qt::LeftButton);
-    if (button == e->ConcreteBtn) typeInto(e->ConcreteSpin, value);
-    if (button == e->RepeatelyBtn) typeInto(e->RepeatSpin, value);
-    QTest::mouseClick(e->Button7, Qt::LeftButton);
+    if (button == e.ConcreteBtn) typeInto(e.ConcreteSpin, value);
+    if (button == e.RepeatelyBtn) typeInto(e.RepeatSpin, value);
+    QTest::mouseClick(e.Button7, Qt::LeftButton);
   });
   QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
-  QVERIFY(activate(d));
+  QVERIFY(activate(d.dialog));
 }
 
 }  // namespace
@@ -141,7 +151,8 @@ void TimerPageTest::typicalRoadEndsInTheTimerBlock() {
   QCOMPARE(editor.list->model()->rowCount(), 2);
 
   QStringList opened;
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     opened = {d->Minute->text(), d->Hour->text(),  d->WeekDay->text(),
               d->Day->text(),    d->Month->text(), d->Action->currentText()};
     typeJob(d, QStringLiteral("Nový přenos"), QStringLiteral("/srv/in/p100.pg"), QStringLiteral("/srv/out"));
@@ -158,7 +169,7 @@ void TimerPageTest::typicalRoadEndsInTheTimerBlock() {
   QCOMPARE(rowTexts(editor.list, 2),
            (QStringList{QStringLiteral("Nový přenos"), QStringLiteral("Každých: 15"), Any, Any, Any, Any,
                         QStringLiteral("Zkopírovat"), QStringLiteral("/srv/in/p100.pg"), QStringLiteral("/srv/out")}));
-  QCOMPARE(subItems(editor.list, 2).value(8), QStringLiteral("*/15 * * * *"));
+  QCOMPARE(editor.schedule(2), QStringLiteral("*/15 * * * *"));
   QVERIFY(editor.button("ModifyTimerBtn")->isEnabled());
 
   editor.apply();
@@ -176,15 +187,16 @@ void TimerPageTest::jobIsRefusedUntilTheFileCanCarryIt() {
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
   QStringList seen;
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     // Saved as typed, this job would come back named "Job", copying from "/data/my" to "pages/p100.pg".
     typeJob(d, QStringLiteral("Job;one"), QStringLiteral("/data/my pages/p100.pg"), QStringLiteral("/srv/Out "));
-    seen << shownRefusal(d);
+    seen << shownRefusal(d.dialog);
     typeInto(d->SettingName, QStringLiteral("Job one "));
-    seen << shownRefusal(d);
+    seen << shownRefusal(d.dialog);
     QVERIFY(!d->Button7->isEnabled());
     typeInto(d->SourceName, QStringLiteral("/data/my_pages/p100.pg"));
-    seen << shownRefusal(d);
+    seen << shownRefusal(d.dialog);
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(editor.button("AddTimerBtn"), Qt::LeftButton);
@@ -208,7 +220,8 @@ void TimerPageTest::hourFiveStoresOnlyTheHour() {
   Watchdog watchdog;
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     typeJob(d, QStringLiteral("Pět"), QStringLiteral("/a"), QString());
     d->Action->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(d->Action, Qt::Key_Down);  // "Vymazat": no target needed
@@ -217,12 +230,12 @@ void TimerPageTest::hourFiveStoresOnlyTheHour() {
   });
   QTest::mouseClick(editor.button("AddTimerBtn"), Qt::LeftButton);
   QVERIFY(!watchdog.fired);
-  const QStringList sub = subItems(editor.list, 2);
-  QCOMPARE(sub.value(8), QStringLiteral("* 5 * * *"));
-  QCOMPARE(sub.value(1), QStringLiteral("Když nastane: 5"));
-  QCOMPARE(sub.value(0), Any);
-  QCOMPARE(sub.value(5), QStringLiteral("Vymazat"));
-  QCOMPARE(sub.value(7), QString());
+  QCOMPARE(editor.schedule(2), QStringLiteral("* 5 * * *"));
+  const QStringList shown = rowTexts(editor.list, 2);
+  QCOMPARE(shown.value(2), QStringLiteral("Když nastane: 5"));
+  QCOMPARE(shown.value(1), Any);
+  QCOMPARE(shown.value(6), QStringLiteral("Vymazat"));
+  QCOMPARE(shown.value(8), QString());
 
   editor.apply();
   QVERIFY(QTest::qWaitFor([&] { return !editor.form->isVisible(); }, 5000));
@@ -236,19 +249,21 @@ void TimerPageTest::addCancelledLeavesListAndSelection() {
   QVERIFY(editor.start());
   clickRow(editor.list, 1);
   QSignalSpy refreshed(editor.page, &JobListPage::refreshButtons);
-  const std::function<void(TAddTimerCfgItemForm*)> cancels[] = {
-      [](TAddTimerCfgItemForm* d) {
+  const std::function<void(TimerJobDialog*)> cancels[] = {
+      [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
         typeJob(d, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
         QTest::mouseClick(d->Button6, Qt::LeftButton);
       },
-      [](TAddTimerCfgItemForm* d) {
+      [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
         typeJob(d, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       },
-      [](TAddTimerCfgItemForm* d) { d->close(); },
+      [](TimerJobDialog* dialog) { QVERIFY(closeAsWindowManager(dialog)); },
   };
   for (const auto& cancel : cancels) {
-    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, cancel);
+    WhenShown<TimerJobDialog> user(Once, ActivateFirst, cancel);
     QTest::mouseClick(editor.button("AddTimerBtn"), Qt::LeftButton);
     QCOMPARE(editor.list->model()->rowCount(), 2);
     QCOMPARE(editor.list->selectedRow(), 1);
@@ -265,8 +280,9 @@ void TimerPageTest::addedJobIsTheLastRowAndSelected() {
   clickRow(editor.list, 0);
   // The dialog belongs to the main window.
   QWidget* owner = nullptr;
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
-    owner = d->parentWidget();
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
+    owner = d.dialog->parentWidget();
     typeJob(d, QStringLiteral("Archiv"), QStringLiteral("/a"), QStringLiteral("/b"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
@@ -277,7 +293,7 @@ void TimerPageTest::addedJobIsTheLastRowAndSelected() {
   QCOMPARE(editor.list->selectedRow(), 2);
   // Two jobs of the same name are fine.
   QCOMPARE(rowTexts(editor.list, 2).value(0), rowTexts(editor.list, 0).value(0));
-  QCOMPARE(subItems(editor.list, 2).value(8), QStringLiteral("* * * * *"));
+  QCOMPARE(editor.schedule(2), QStringLiteral("* * * * *"));
   for (const char* name : {"CopyTimerBtn", "AddTimerBtn", "ModifyTimerBtn", "DelTimerBtn"})
     QVERIFY2(editor.button(name)->isEnabled(), name);
   // The stored row's texts are measured: the name column holds the longest name.
@@ -295,20 +311,18 @@ void TimerPageTest::rowLoadsFromItsScheduleTextAlone() {
   jobs[0].Name = cp("Ráno");
   jobs[1].Name = cp("Přesun");
   jobs[2].Name = cp("Mazání");
-  const QStringList actionTexts = {QStringLiteral("Neznámá akce"), QStringLiteral("Přesunout"),
-                                   QStringLiteral("Vymazat")};
   auto* model = new TimerListModel(
-      &jobs, {QStringLiteral("Název")}, true, [](const TTimerCfgItem& t, int) { return t.Name; },
-      [&jobs, actionTexts](const TTimerCfgItem& t) {
-        const auto row = static_cast<int>(&t - jobs.data());
-        QStringList sub(5, QStringLiteral("Když nastane: 99"));
-        sub << actionTexts[row] << fromCp(t.Source) << fromCp(t.Target) << fromCp(t.Schedule);
-        return sub;
+      &jobs, {QStringLiteral("Název"), QStringLiteral("Minuty"), QStringLiteral("Akce")}, true,
+      [](const TTimerCfgItem& t, int column) {
+        return column == 0 ? t.Name : column == 1 ? cp("Když nastane: 99") : cp("Neznámá akce");
       },
       nullptr);
   UiPrompts prompts;
-  TTimerPage page(model, &prompts);
+  JobDialogPage<TimerJobDialog> page(JobKind::Timer, model, prompts, [&prompts](QWidget* owner) {
+    return std::make_unique<TimerJobDialog>(prompts, owner);
+  });
   model->setParent(&page);
+  auto* list = child<ReportListView>(page, "TimerItemsView");
   page.show();
   QVERIFY(QTest::qWaitForWindowExposed(&page));
 
@@ -320,27 +334,28 @@ void TimerPageTest::rowLoadsFromItsScheduleTextAlone() {
   QList<Loaded> loaded;
   Watchdog watchdog;
   for (int row = 0; row < 3; ++row) {
-    WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [&](TAddTimerCfgItemForm* d) {
+    WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
       loaded << Loaded{{d->Minute->text(), d->Hour->text(), d->WeekDay->text(), d->Day->text(), d->Month->text()},
                        d->SettingName->text(),
                        d->Action->currentText(),
                        d->SourceName->text(),
                        d->TargetName->text(),
-                       d->scheduleText()};
+                       d.dialog->item().Schedule};
       QTest::mouseClick(d->Button6, Qt::LeftButton);
     });
     // A double-click on the row changes the job.
     const QModelIndex index = model->index(row, 0);
-    QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, Qt::NoModifier, page.list()->visualRect(index).center());
-    QTest::mouseDClick(page.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       page.list()->visualRect(index).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->visualRect(index).center());
   }
   QVERIFY(!watchdog.fired);
   QCOMPARE(loaded.size(), 3);
   QCOMPARE(loaded[0].Fields, (QStringList{QStringLiteral("Když nastane: 0"), QStringLiteral("Každých: 2"), Any,
                                           QStringLiteral("Když nastane: 1,15"), Any}));
   QCOMPARE(loaded[0].Name, QStringLiteral("Ráno"));
-  QCOMPARE(loaded[0].Action, QStringLiteral("Zkopírovat"));  // the row's action text is none of the three
+  QCOMPARE(loaded[0].Action, QStringLiteral("Zkopírovat"));  // the row shows an action text of none of the three
   QCOMPARE(loaded[0].Source, QStringLiteral("/src"));
   QCOMPARE(loaded[0].Target, QStringLiteral("/dst"));
   QCOMPARE(loaded[0].Schedule, std::string("0 */2 * 1,15 *"));
@@ -360,7 +375,8 @@ void TimerPageTest::changeReplacesTheSelectedRowInPlace() {
   QVERIFY(editor.start());
   clickRow(editor.list, 0);
   QSignalSpy refreshed(editor.page, &JobListPage::refreshButtons);
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     typeJob(d, QStringLiteral("Přesun"), QStringLiteral("/x"), QStringLiteral("/y"));
     d->Action->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(d->Action, Qt::Key_End);                     // "Přesunout"
@@ -375,9 +391,9 @@ void TimerPageTest::changeReplacesTheSelectedRowInPlace() {
            (QStringList{QStringLiteral("Přesun"), QStringLiteral("Když nastane: 0"), QStringLiteral("Když nastane: 2"),
                         Any, Any, QStringLiteral("Když nastane: 12"), QStringLiteral("Přesunout"), QStringLiteral("/x"),
                         QStringLiteral("/y")}));
-  QCOMPARE(subItems(editor.list, 0).value(8), QStringLiteral("0 2 * * 12"));
+  QCOMPARE(editor.schedule(0), QStringLiteral("0 2 * * 12"));
   // The other row is untouched.
-  QCOMPARE(subItems(editor.list, 1).value(8), QStringLiteral("1/5 * * * *"));
+  QCOMPARE(editor.schedule(1), QStringLiteral("1/5 * * * *"));
   QVERIFY(refreshed.count() >= 1);
 }
 
@@ -386,20 +402,22 @@ void TimerPageTest::changeOfTheNameOnlyKeepsTheScheduleText() {
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
   clickRow(editor.list, 1);
-  WhenShown<TAddTimerCfgItemForm> renaming(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> renaming(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     typeInto(d->SettingName, QStringLiteral("Úklid tmp"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(editor.button("ModifyTimerBtn"), Qt::LeftButton);
-  QCOMPARE(subItems(editor.list, 1).value(8), QStringLiteral("1/5 * * * *"));
+  QCOMPARE(editor.schedule(1), QStringLiteral("1/5 * * * *"));
 
   // Accepting a job unchanged stores it as it was loaded.
   clickRow(editor.list, 0);
-  WhenShown<TAddTimerCfgItemForm> unchanged(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> unchanged(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     QTest::mouseClick(d->Button7, Qt::LeftButton);  // unchanged: stored as loaded
   });
   QTest::mouseClick(editor.button("ModifyTimerBtn"), Qt::LeftButton);
-  QCOMPARE(subItems(editor.list, 0).value(8), QStringLiteral("0 2 * * *"));
+  QCOMPARE(editor.schedule(0), QStringLiteral("0 2 * * *"));
 
   editor.apply();
   QVERIFY(QTest::qWaitFor([&] { return !editor.form->isVisible(); }, 5000));
@@ -409,17 +427,19 @@ void TimerPageTest::changeOfTheNameOnlyKeepsTheScheduleText() {
   Editor again(editor.ws.read("orv.cfg"));
   QVERIFY(again.start());
   clickRow(again.list, 1);
-  WhenShown<TAddTimerCfgItemForm> reopened(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> reopened(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     QTest::mouseClick(d->Minute, Qt::LeftButton);
-    WhenShown<TTimerCommandForm> fieldEditor(
-        Once, ActivateFirst, [](TTimerCommandForm* e) { QTest::mouseClick(e->Button7, Qt::LeftButton); });
+    WhenShown<ScheduleFieldDialog> fieldEditor(Once, ActivateFirst, [](ScheduleFieldDialog* e) {
+      QTest::mouseClick(child<QPushButton>(*e, "Button7"), Qt::LeftButton);
+    });
     QTest::mouseClick(d->SetTimeBtn, Qt::LeftButton);
-    QVERIFY(activate(d));
+    QVERIFY(activate(d.dialog));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
   QTest::mouseClick(again.button("ModifyTimerBtn"), Qt::LeftButton);
   QVERIFY(!watchdog.fired);
-  QCOMPARE(subItems(again.list, 1).value(8), QStringLiteral("*/5 * * * *"));
+  QCOMPARE(again.schedule(1), QStringLiteral("*/5 * * * *"));
 }
 
 void TimerPageTest::changeWithoutSelectionOpensNothing() {
@@ -433,8 +453,11 @@ void TimerPageTest::changeWithoutSelectionOpensNothing() {
     opened = true;
     d->reject();
   });
-  // The handler itself (the button is disabled), and a double-click on the empty part of the list.
-  editor.page->ModifyBtnClick();
+  // The handler itself (through its button, enabled for the test), and a double-click on the empty part of
+  // the list.
+  QPushButton* modify = editor.button("ModifyTimerBtn");
+  modify->setEnabled(true);
+  QTest::mouseClick(modify, Qt::LeftButton);
   const QPoint below(10, editor.list->viewport()->height() - 5);
   QTest::mouseDClick(editor.list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QTest::qWait(600);
@@ -444,15 +467,22 @@ void TimerPageTest::changeWithoutSelectionOpensNothing() {
 }
 
 void TimerPageTest::storeWithoutSelectionOnlyFitsAndRefreshes() {
+  Watchdog watchdog;
   Editor editor(configWithTwoJobs());
   QVERIFY(editor.start());
-  UiPrompts prompts;
-  TAddTimerCfgItemForm dialog(&prompts);
-  dialog.ResetSchedule();
-  dialog.SettingName->setText(QStringLiteral("Nikam"));
+  clickRow(editor.list, 0);
   editor.list->header()->resizeSection(0, 300);
   QSignalSpy refreshed(editor.page, &JobListPage::refreshButtons);
-  editor.page->StoreTimerDialog(dialog);
+  // The row is no longer selected when the dialog ends with "Zavřít": nothing is stored.
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
+    typeInto(d->SettingName, QStringLiteral("Nikam"));
+    editor.list->selectionModel()->clear();
+    QTest::mouseClick(d->Button7, Qt::LeftButton);
+  });
+  QTest::mouseClick(editor.button("ModifyTimerBtn"), Qt::LeftButton);
+  QVERIFY(user.waitForCount(1));
+  QVERIFY(!watchdog.fired);
   QCOMPARE(refreshed.count(), 1);
   QCOMPARE(editor.list->model()->rowCount(), 2);
   QCOMPARE(rowTexts(editor.list, 0).value(0), QStringLiteral("Archiv"));
@@ -474,7 +504,7 @@ void TimerPageTest::copyCopiesTheScheduleAndLeavesTheButtons() {
   QCOMPARE(editor.list->selectedRow(), 3);
   for (int row : {2, 3}) {
     QCOMPARE(rowTexts(editor.list, row).value(0), QStringLiteral("Kopie - Úklid"));
-    QCOMPARE(subItems(editor.list, row).value(8), QStringLiteral("1/5 * * * *"));
+    QCOMPARE(editor.schedule(row), QStringLiteral("1/5 * * * *"));
   }
   QTest::mouseClick(editor.button("CopyTimerBtn"), Qt::LeftButton);
   QCOMPARE(rowTexts(editor.list, 4).value(0), QStringLiteral("Kopie - Kopie - Úklid"));
@@ -558,7 +588,8 @@ void TimerPageTest::addingAndCopyingDoNotScrollTheList() {
   clickRow(editor.list, 0);
   QCOMPARE(scroll->value(), 0);
 
-  WhenShown<TAddTimerCfgItemForm> user(Once, ActivateFirst, [](TAddTimerCfgItemForm* d) {
+  WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog* dialog) {
+    const JobDialog d(dialog);
     typeJob(d, QStringLiteral("Nový"), QStringLiteral("/a"), QStringLiteral("/b"));
     QTest::mouseClick(d->Button7, Qt::LeftButton);
   });
