@@ -14,9 +14,11 @@ set -euo pipefail
 
 # qt6-translations-l10n holds Qt's own Czech texts (message box buttons, choosers), which the editor loads.
 # qt6-base-private-dev lets the GUI tests send the platform's own close request; xvfb and python3-xlib run the
-# editor on a virtual X server and close it from outside, as a window manager does.
+# editor on a virtual X server and close it from outside, as a window manager does. ccache keeps what was
+# compiled for the next build, also of another clone (CMakeLists.txt).
 packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev qt6-base-dev qt6-base-private-dev libgl-dev
-          fonts-dejavu-core qt6-translations-l10n clang libclang-rt-14-dev libbenchmark-dev xvfb python3-xlib)
+          fonts-dejavu-core qt6-translations-l10n clang libclang-rt-14-dev libbenchmark-dev xvfb python3-xlib
+          ccache)
 if [ "${1:-}" = windows ] || [ "${1:-}" = windows-package ]; then
   # locales brings the Czech locale's source, from which the Windows tests make cs_CZ.UTF-8.
   packages+=(g++-mingw-w64-x86-64-posix wine64 locales)
