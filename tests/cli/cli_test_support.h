@@ -78,7 +78,7 @@ inline std::string writeFile(const test::TempDir& dir, std::string_view bytes, u
   return path;
 }
 
-inline std::string examplePath() { return std::string(ORV_EXAMPLES_DIR) + "/orv.cfg"; }
+inline std::string examplePath() { return test::exampleFile("orv.cfg"); }
 
 // The program itself, for what must run in a process of its own: two at once, as another user, or where a
 // fault would hang it.

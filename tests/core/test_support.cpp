@@ -438,4 +438,6 @@ std::string failureOf(const SaveResult& result) {
 
 std::string dataFile(std::string_view name) { return std::string(ORV_TEST_DATA_DIR) + "/" + std::string(name); }
 
+std::string exampleFile(std::string_view name) { return std::string(ORV_EXAMPLES_DIR) + "/" + std::string(name); }
+
 }  // namespace orv::test

@@ -42,7 +42,8 @@ std::string fileName(std::string_view utf8);
 std::filesystem::path diskPath(const std::string& corePath);
 // Lines joined with CR LF, each line ended by it.
 std::string crlf(std::initializer_list<std::string_view> lines);
-std::string dataFile(std::string_view name);  // path of a fixture in tests/data
+std::string dataFile(std::string_view name);     // path of a fixture in tests/data
+std::string exampleFile(std::string_view name);  // path of a file in examples/
 // The bytes in an anonymous temporary file, open for reading from its start.
 FileHandle bytesAsFile(std::string_view bytes);
 

@@ -432,7 +432,7 @@ void MainFormFilesTest::nothingLostAsksNothing() {
   QFETCH(QString, file);
   Workspace ws;
   if (file.isEmpty())
-    ws.write("orv.cfg", test::readBytes(std::string(ORV_EXAMPLES_DIR) + "/orv.cfg"));
+    ws.write("orv.cfg", test::readBytes(test::exampleFile("orv.cfg")));
   else
     ws.write("orv.cfg", file.toStdString());
   const QByteArray expected = expectedSave(ws, ws.read("orv.cfg"));
