@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -42,7 +43,14 @@ std::unique_ptr<MainWindow> startEditor(const Workspace& ws) {
   return form;
 }
 
-void showErrorLogPage(MainWindow& form) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(8); }
+// A page brought to the front as the user does: a click on its tab.
+void clickTab(MainWindow& form, int page) {
+  QTabBar* tabs = child<QTabWidget>(form, "PageControl1")->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+  QCOMPARE(tabs->currentIndex(), page);
+}
+
+void showErrorLogPage(MainWindow& form) { clickTab(form, 8); }
 
 // The line over a page that says when its text was written.
 QLabel* timeLine(MainWindow& form, const char* view) {
@@ -154,10 +162,9 @@ void StatusPagesTest::viewsInFixedFont() {
   BoxAnswerer boxes;
   auto form = startEditor(ws);
   QVERIFY(form);
-  auto* pages = child<QTabWidget>(*form, "PageControl1");
   auto* shownView = child<QPlainTextEdit>(*form, ViewNames[view]);
   if (!withFile) {
-    pages->setCurrentIndex(4 + view);
+    clickTab(*form, 4 + view);
     QTRY_VERIFY(shownView->isVisible());
   } else {
     QCOMPARE(shownView->toPlainText(), QStringLiteral("obsah\n"));
@@ -169,8 +176,8 @@ void StatusPagesTest::viewsInFixedFont() {
   QCOMPARE(shownView->document()->defaultFont().families(), shownView->font().families());
   QCOMPARE(shownView->document()->defaultFont().pointSize(), 8);
   // Another page chosen and this one again: the font stays.
-  pages->setCurrentIndex(0);
-  pages->setCurrentIndex(4 + view);
+  clickTab(*form, 0);
+  clickTab(*form, 4 + view);
   QCOMPARE(shownView->font().pointSize(), 8);
   QCOMPARE(boxes.count(), 0);
 }
@@ -266,9 +273,8 @@ void StatusPagesTest::timeLineSaysWhenWritten() {
   // A page whose file is missing shows neither text nor time.
   QCOMPARE(timeLineText(*form, "Status_Tim"), QString());
   // The line stands over the text and shows all of itself.
-  auto* pages = child<QTabWidget>(*form, "PageControl1");
   for (int page : {4, 8}) {
-    pages->setCurrentIndex(page);
+    clickTab(*form, page);
     QLabel* line = timeLine(*form, page == 4 ? "Status_Syn" : "Error_Log");
     QTRY_VERIFY(line->isVisible());
     QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->text()));

@@ -598,10 +598,10 @@ void AddTimerFormTest::expressionNotInComposedFormStaysUntilOpenedAndAccepted() 
   d.load(scheduled("x/5 * * * *"));
   WhenShown<TimerJobDialog> user(Once, ActivateFirst, [&](TimerJobDialog*) {
     typeInto(c.SettingName, QStringLiteral("Jiné jméno"));
+    typeInto(c.SourceName, QStringLiteral("/a"));
+    typeInto(c.TargetName, QStringLiteral("/b"));
     QTest::mouseClick(c.Button7, Qt::LeftButton);
   });
-  c.SourceName->setText(QStringLiteral("/a"));
-  c.TargetName->setText(QStringLiteral("/b"));
   QCOMPARE(d.exec(), int(QDialog::Accepted));
   QCOMPARE(d.item().Schedule, std::string("x/5 * * * *"));
 
