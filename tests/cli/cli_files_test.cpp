@@ -198,6 +198,21 @@ TEST(CliTwoAtOnce, SavesInPlaceAtOnceNeverMixTheirBytesAndALoadBesideThemReadsAW
   EXPECT_GT(saved, 0);
 }
 
+// The longest of `runs` saves in place of `original` at `path`, in microseconds: the span within which a
+// test starts another program so that it meets a save at work. 0 when a save failed.
+long longestSaveInPlace(const std::string& path, const std::string& original, int runs) {
+  long longest = 0;
+  for (int i = 0; i < runs; ++i) {
+    test::writeBytes(path, original);
+    const auto start = std::chrono::steady_clock::now();
+    if (test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code != 0) return 0;
+    longest = std::max<long>(
+        longest,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  return longest;
+}
+
 // Another program that replaces the file by a rename (sed -i) at a moment within the save's run: its change
 // is never lost. Either the save finds the file changed and writes nothing, or sed comes after and changes
 // what the save wrote. Lost would be the save's output as it is, with sed's change gone, while sed succeeded.
@@ -236,15 +251,8 @@ TEST(CliLostUpdate, SedInPlaceAtAnyMomentOfASaveIsNeverLost) {
   };
   // sed starts at a random moment within the first part of the time a save takes (it needs a few
   // milliseconds itself before it renames), so that most rounds meet the save at work.
-  long window = 0;
-  for (int i = 0; i < 3; ++i) {
-    test::writeBytes(path, original);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
-    window = std::max<long>(
-        window,
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-  }
+  long window = longestSaveInPlace(path, original, 3);
+  ASSERT_GT(window, 0) << "a save in place failed";
   window = window * 5 / 8;
   std::mt19937 random(12345);
   for (const auto& other : others) {
@@ -313,15 +321,8 @@ TEST(CliLostUpdate, AnAppendAtAnyMomentOfASaveInPlaceIsNeverLost) {
   fs::remove(dir.file("source.cfg"));
   const std::string path = dir.file("orv.cfg");
   const SharedBackupRemoved removed(path);
-  long window = 0;
-  for (int i = 0; i < 3; ++i) {
-    test::writeBytes(path, original);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
-    window = std::max<long>(
-        window,
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-  }
+  const long window = longestSaveInPlace(path, original, 3);
+  ASSERT_GT(window, 0) << "a save in place failed";
   std::mt19937 random(2024);
   const int rounds = std::getenv("ORVCFG_STRESS_ROUNDS") ? stressRounds() : 6;
   int lost = 0, read = 0, after = 0, refused = 0;
@@ -532,15 +533,8 @@ TEST(CliSignals, AnInterruptedFormatInPlaceExitsZeroExactlyWhenItSaved) {
   const std::string original = mftpConfig(3000);
   const std::string path = writeFile(dir, original);
   const SharedBackupRemoved removed(path);
-  long window = 0;
-  for (int i = 0; i < 2; ++i) {
-    test::writeBytes(path, original);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(test::runProgram({cliProgram(), "format", path, "--in-place"}, FixedTime).Code, 0);
-    window = std::max<long>(
-        window,
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-  }
+  const long window = longestSaveInPlace(path, original, 2);
+  ASSERT_GT(window, 0) << "a save in place failed";
   const std::string saved = test::readBytes(path);
   std::mt19937 random(77);
   int done = 0, ended = 0;
